@@ -9,7 +9,8 @@ KNOTWORK_PACKAGES=(
   libglm-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev libstb-dev
   mono-runtime mono-mcs
   libsdl2-dev libgles-dev libegl-dev libopenal-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool imagemagick
+  emscripten chromium
 )
 
 knotwork_install_missing() {
