@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 
+#include "model/file_store.h"
+#include "model/hints_data.h"
 #include "model/knot_list_save_system.h"
 #include "model/knot_list_stream.h"
 
@@ -154,6 +156,11 @@ TEST_F(LevelFiles, DamagedBytesThrowAndOtherRecordsAreNull) {
   std::vector<uint8_t> bytes = Serialize(Sample());
   bytes.resize(bytes.size() / 2);
   EXPECT_THROW(KnotListSaveSystem::LoadKnotList(bytes), SerializationException);
+  EXPECT_FALSE(KnotListSaveSystem::LoadKnotList(Serialize(HintsData{4})));
+
+  file_store::WriteAtomically(Path("levels/hints.bytes"), Serialize(HintsData{4}));
+  EXPECT_FALSE(KnotListSaveSystem::LoadKnotList(Path("levels/hints")));
+  EXPECT_THROW(ReadLevelFile(Path("levels/hints.bytes")), SerializationException);
 
   WriteLevelFile(Sample(), Path("levels/exact.bytes"));
   ExpectSameArrays(ReadLevelFile(Path("levels/exact.bytes")), Sample());
