@@ -1,0 +1,38 @@
+#pragma once
+// The persistent data folder: where the save files live.
+// $KNOTWORK_DATA_DIR if set (tests), else $XDG_DATA_HOME/knotwork, else
+// ~/.local/share/knotwork. Paths handed to these functions are full paths,
+// normally Path() + "/level.save".
+//
+// Write replaces a file atomically (temporary file beside it, flushed, then
+// renamed over the old one), so an interrupted write never loses the old
+// file. Errors are the standard kinds: reading a missing file throws
+// std::filesystem::filesystem_error with "File not found"-style detail as
+// the system reports it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace knotwork::engine {
+
+class DataFolder {
+ public:
+  // The folder, created on first use.
+  static std::string Path();
+  static bool Exists(const std::string& path);
+  static std::vector<uint8_t> Read(const std::string& path);
+  static std::string ReadText(const std::string& path);
+  // Create-or-truncate, atomically. Creates missing parent folders.
+  static void Write(const std::string& path, const std::vector<uint8_t>& bytes);
+  static void WriteText(const std::string& path, const std::string& text);
+  // Removing a missing file is not an error.
+  static void Delete(const std::string& path);
+};
+
+// Shared by the data folder and the preference store: write `bytes` to
+// `path` through a temporary file and a rename. Throws
+// std::filesystem::filesystem_error on failure (the old file is untouched).
+void WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
+
+}  // namespace knotwork::engine

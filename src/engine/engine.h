@@ -1,0 +1,125 @@
+#pragma once
+// Engine: the scene, the frame clock, input, the scene loader, the
+// preference store and the asset loader, with no window and no GPU. The
+// platform owns the main loop and calls Frame() once per displayed frame;
+// tests do the same through the Harness (harness.h).
+//
+// One frame, in order:
+//   1. frame clock and input snapshot taken, screen size applied
+//   2. widget layout (when the screen changed) and pointer routing to widgets
+//   3. start hooks due (components added since, in creation order)
+//   4. frame updates (EachFrame), in creation order
+//   5. waiting routines due, in the order they were started
+//   6. completions of asynchronous loads asked for in earlier frames
+//   7. destructions scheduled during the frame
+//   8. a scene change asked for (at once during this frame, or an
+//      asynchronous one whose load has completed)
+// after which the platform renders what the scene holds.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/vector.h"
+#include "engine/asset_loader.h"
+#include "engine/input.h"
+#include "engine/preference_store.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+
+namespace knotwork::engine {
+
+class PointerRouter;
+
+struct FrameTime {
+  float deltaTime = 0;             // seconds of the current frame
+  double time = 0;                 // seconds since the engine started
+  double timeSinceSceneLoad = 0;   // seconds since the current scene was loaded
+  int64_t frameCount = 0;          // frames run so far, this one included
+};
+
+struct EngineOptions {
+  Vector2Int screenSize{1080, 1920};
+  // Where the asset loader reads; empty: $KNOTWORK_ASSETS_DIR, else the
+  // source tree's assets/.
+  std::filesystem::path assetsFolder;
+  // Empty: the default location (see preference_store.h).
+  std::filesystem::path preferencesFile;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  explicit Engine(Vector2Int screenSize);
+  // Orderly exit: the scene is torn down (disable and destroy hooks run) and
+  // the preference store is written if it changed.
+  ~Engine();
+  // The same orderly exit, ahead of destruction; the engine is empty after.
+  void Shutdown();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // One frame (see above).
+  void Frame(float dt, const InputSnapshot& input, Vector2Int screenSize);
+  void Frame(float dt, const InputSnapshot& input) { Frame(dt, input, screenSize_); }
+  bool InFrame() const { return inFrame_; }
+
+  Scene& GetScene() { return *scene_; }
+  const Scene& GetScene() const { return *scene_; }
+  const FrameTime& Time() const { return time_; }
+  const InputSnapshot& Input() const { return input_; }
+  Vector2Int ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vector2Int size);
+
+  // Scenes by build index.
+  SceneLoader& Scenes() { return loader_; }
+  void RegisterScene(int buildIndex, std::string name, SceneSetUp setUp) {
+    loader_.Register(buildIndex, std::move(name), std::move(setUp));
+  }
+  // Throws std::out_of_range for an unregistered build index.
+  void LoadScene(int buildIndex);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+
+  PreferenceStore& Preferences() { return *preferences_; }
+  AssetLoader& Assets() { return assets_; }
+
+  // Quitting and opening addresses are the platform's business; the engine
+  // records the request and the platform acts on it after the frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  void OpenAddress(const std::string& url);
+  const std::vector<std::string>& OpenedAddresses() const { return opened_; }
+  std::function<void(const std::string&)> onOpenAddress;
+
+  const RoutineClock& Clock() const { return clock_; }
+
+ private:
+  friend class Scene;
+  void SwitchScene(int buildIndex);
+
+  Vector2Int screenSize_;
+  bool screenChanged_ = true;
+  std::unique_ptr<PreferenceStore> preferences_;
+  AssetLoader assets_;
+  SceneLoader loader_;
+  std::unique_ptr<Scene> scene_;
+  FrameTime time_;
+  RoutineClock clock_;
+  InputSnapshot input_;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+  std::vector<std::string> opened_;
+
+  int switchTo_ = -1;
+  struct AsyncSceneLoad {
+    int buildIndex;
+    int64_t frame;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  std::vector<AsyncSceneLoad> asyncLoads_;
+};
+
+}  // namespace knotwork::engine
