@@ -1,0 +1,50 @@
+# The browser build's page: the game's wasm and its preloaded assets, the page
+# shell, the web app manifest, the service worker and the icons, which the
+# build draws itself (a small program run under node).
+
+set(KNOTWORK_WEB_LINK_OPTIONS
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
+  -sMINIFY_HTML=0
+  -lidbfs.js
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/index.html"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND KNOTWORK_WEB_LINK_OPTIONS -O2)
+endif()
+
+# The icon painter runs at build time under node, so it is a wasm program
+# with everything in one file and the real file system.
+if(NOT TARGET knotwork_app_icons)
+  add_executable(knotwork_app_icons
+    ${CMAKE_SOURCE_DIR}/src/platform/app_icon_main.cpp ${CMAKE_SOURCE_DIR}/src/platform/app_icon.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/vector_canvas.cpp ${CMAKE_SOURCE_DIR}/src/platform/image_file.cpp)
+  target_include_directories(knotwork_app_icons PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(knotwork_app_icons PRIVATE knotwork_core)
+  target_link_options(knotwork_app_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -O1)
+  find_program(KNOTWORK_NODE node REQUIRED)
+endif()
+
+# knotwork_web_site(TARGET SITE_DIR EXECUTABLE): EXECUTABLE becomes
+# SITE_DIR/index.html (+ .js, .wasm, .data) with the page's other files, all
+# built by TARGET.
+function(knotwork_web_site target site exe)
+  set_target_properties(${exe} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${site})
+  target_link_options(${exe} PRIVATE ${KNOTWORK_WEB_LINK_OPTIONS})
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${assets})
+  set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-512.png)
+  add_custom_command(OUTPUT ${icons}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${KNOTWORK_NODE} $<TARGET_FILE:knotwork_app_icons> ${site}
+    DEPENDS knotwork_app_icons
+    COMMENT "Drawing the app icons")
+  add_custom_command(OUTPUT ${site}/manifest.webmanifest ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js ${site}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js)
+  add_custom_target(${target} ALL DEPENDS ${exe} ${icons} ${site}/manifest.webmanifest ${site}/sw.js)
+endfunction()
