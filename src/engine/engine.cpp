@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "engine/pointer_router.h"
 
 #ifndef KNOTWORK_DEFAULT_ASSETS
 #define KNOTWORK_DEFAULT_ASSETS "assets"
@@ -27,7 +28,8 @@ Engine::Engine(EngineOptions options)
       preferences_(options.preferencesFile.empty() ? std::make_unique<PreferenceStore>()
                                                    : std::make_unique<PreferenceStore>(options.preferencesFile)),
       assets_(AssetsFolder(options.assetsFolder)),
-      scene_(std::make_unique<Scene>(*this)) {}
+      scene_(std::make_unique<Scene>(*this)),
+      router_(std::make_unique<PointerRouter>()) {}
 
 Engine::~Engine() { Shutdown(); }
 
@@ -71,6 +73,8 @@ void Engine::SwitchScene(int buildIndex) {
   time_.timeSinceSceneLoad = 0;
   try {
     entry.setUp(*scene_);
+    // Creation hooks see the widgets laid out.
+    scene_->ForceLayoutUpdate();
   } catch (const std::exception& e) {
     Log::Error("Error in the set-up of scene " + std::to_string(buildIndex) + " \"" + entry.name + "\": " + e.what());
   }
@@ -90,13 +94,16 @@ void Engine::Frame(float dt, const InputSnapshot& input, Vector2Int screenSize) 
   input_ = input;
   assets_.currentFrame_ = time_.frameCount;
   SetScreenSize(screenSize);
+  if (screenChanged_) scene_->ForceLayoutUpdate();
   screenChanged_ = false;
+  router_->Route(*scene_, input_);
 
   scene_->RunStartPhase();
   scene_->RunFramePhase();
   scene_->RunRoutinePhase();
   assets_.CompleteDue(time_.frameCount);
   scene_->RunEndOfFrame();
+  scene_->ForceLayoutUpdate();
 
   // Scene changes asked for during the frame, then asynchronous ones whose
   // load has had its frame.

@@ -11,7 +11,7 @@
 //   4. frame updates (EachFrame), in creation order
 //   5. waiting routines due, in the order they were started
 //   6. completions of asynchronous loads asked for in earlier frames
-//   7. destructions scheduled during the frame
+//   7. destructions scheduled during the frame, then the widget layout pass
 //   8. a scene change asked for (at once during this frame, or an
 //      asynchronous one whose load has completed)
 // after which the platform renders what the scene holds.
@@ -120,6 +120,7 @@ class Engine {
     std::shared_ptr<AsyncOperation> op;
   };
   std::vector<AsyncSceneLoad> asyncLoads_;
+  std::unique_ptr<PointerRouter> router_;
 };
 
 }  // namespace knotwork::engine

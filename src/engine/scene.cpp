@@ -8,6 +8,7 @@
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
+#include "engine/pointer_router.h"
 #include "engine/rendering.h"
 
 namespace knotwork::engine {
@@ -311,6 +312,7 @@ void Scene::Teardown(SceneObject* object) {
   for (Component* c : comps) {
     if (c->dead_) continue;
     c->dead_ = true;
+    if (engine_->router_) engine_->router_->Forget(c);
     const Registry kind = c->RegistryKind();
     if (kind != Registry::None) std::erase(registries_[static_cast<size_t>(kind)], c);
   }
@@ -335,6 +337,7 @@ void Scene::DestroyComponentNow(Component* c) {
   StopRoutinesOf(c);
   if (c->dead_) return;
   c->dead_ = true;
+  if (engine_->router_) engine_->router_->Forget(c);
   const Registry kind = c->RegistryKind();
   if (kind != Registry::None) std::erase(registries_[static_cast<size_t>(kind)], c);
   SceneObject* o = c->object_;

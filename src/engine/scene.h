@@ -94,6 +94,8 @@ class Scene {
   std::vector<LineRenderer*> LineRenderers() const;
   std::vector<Light*> Lights() const;
   std::vector<SoundSource*> SoundSources() const;
+  // Live canvases in drawing order (ascending sortOrder, then as added).
+  std::vector<Canvas*> Canvases() const;
   // The camera drawn as the main view: the first live camera.
   Camera* MainCamera() const;
 
@@ -103,6 +105,9 @@ class Scene {
   // one hit per collider.
   std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kUnlimited) const;
   std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance) const;
+
+  // Lays out every canvas now (widgets resolve their rectangles).
+  void ForceLayoutUpdate();
 
 
  private:
