@@ -24,7 +24,7 @@ constexpr MeshId kSphereMesh = 0;
 constexpr MeshId kRodMesh = 1;
 constexpr MeshId kCubeMesh = 2;
 
-struct MeshData {
+struct MeshGeometry {
   std::vector<Vector3> positions;
   std::vector<Vector3> normals;  // one per position; computed when empty
   std::vector<uint32_t> indices;

@@ -17,7 +17,7 @@ namespace knotwork::platform {
 
 // ---------------------------------------------------------------- geometry
 
-void ComputeNormals(MeshData& m) {
+void ComputeNormals(MeshGeometry& m) {
   m.normals.assign(m.positions.size(), Vector3(0));
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
@@ -33,8 +33,8 @@ void ComputeNormals(MeshData& m) {
   }
 }
 
-MeshData MakeSphere(int rings, int segments) {
-  MeshData m;
+MeshGeometry MakeSphere(int rings, int segments) {
+  MeshGeometry m;
   for (int r = 0; r <= rings; ++r) {
     const float v = static_cast<float>(r) / rings;
     const float phi = v * 3.14159265f;
@@ -55,8 +55,8 @@ MeshData MakeSphere(int rings, int segments) {
   return m;
 }
 
-MeshData MakeRod(int segments) {
-  MeshData m;
+MeshGeometry MakeRod(int segments) {
+  MeshGeometry m;
   // Side only: the ends sit inside the knots.
   for (int s = 0; s <= segments; ++s) {
     const float th = 6.2831853f * s / segments;
@@ -90,8 +90,8 @@ MeshData MakeRod(int segments) {
   return m;
 }
 
-MeshData MakeCube() {
-  MeshData m;
+MeshGeometry MakeCube() {
+  MeshGeometry m;
   const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vector3& n : normals) {
     const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
@@ -436,8 +436,8 @@ struct Renderer::Impl {
     GLint viewProj, eye, lightDir, lightColor, lightOn, ambient;
   } mu{};
 
-  void Upload(GpuMesh& g, const MeshData& src) {
-    MeshData m = src;
+  void Upload(GpuMesh& g, const MeshGeometry& src) {
+    MeshGeometry m = src;
     if (m.normals.size() != m.positions.size()) ComputeNormals(m);
     std::vector<float> verts;
     verts.reserve(m.positions.size() * 6);
@@ -641,7 +641,7 @@ bool Renderer::Init(const Font* font) {
   return glGetError() == GL_NO_ERROR;
 }
 
-MeshId Renderer::CreateMesh(const MeshData& data) {
+MeshId Renderer::CreateMesh(const MeshGeometry& data) {
   Impl& I = *impl_;
   MeshId id = -1;
   for (size_t i = 3; i < I.meshes.size(); ++i)
@@ -654,7 +654,7 @@ MeshId Renderer::CreateMesh(const MeshData& data) {
   return id;
 }
 
-void Renderer::UpdateMesh(MeshId id, const MeshData& data) {
+void Renderer::UpdateMesh(MeshId id, const MeshGeometry& data) {
   Impl& I = *impl_;
   if (id < 0 || id >= static_cast<MeshId>(I.meshes.size())) return;
   I.Upload(I.meshes[id], data);
@@ -686,16 +686,22 @@ void Renderer::Impl::DrawView(const View3D& v, int fbW, int fbH, RenderStats& st
     glUniform3f(glGetUniformLocation(vignetteProgram, "uColor"), v.background.r, v.background.g, v.background.b);
     DrawFullscreen();
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
   }
+  // Every camera draws on its own depth, also one that keeps the picture
+  // below it.
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
 
   const Matrix4 viewProj = v.projection * v.view;
+  // Meshes face outwards by (b - a) x (c - a). Seen through a right-handed
+  // camera that winds anticlockwise on screen, through a left-handed one
+  // (the engine's: x right, y up, z forward) clockwise.
+  const bool leftHanded = glm::determinant(glm::mat3(viewProj)) > 0;
+  glFrontFace(leftHanded ? GL_CW : GL_CCW);
   glUseProgram(meshProgram);
   glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(mu.eye, 1, glm::value_ptr(v.eye));

@@ -32,8 +32,8 @@ class Renderer {
   // reason is logged).
   bool Init(const Font* font);
 
-  MeshId CreateMesh(const MeshData& data);
-  void UpdateMesh(MeshId id, const MeshData& data);
+  MeshId CreateMesh(const MeshGeometry& data);
+  void UpdateMesh(MeshId id, const MeshGeometry& data);
   void DestroyMesh(MeshId id);
 
   void Render(const DrawFrame& frame);
@@ -50,9 +50,9 @@ class Renderer {
 };
 
 // Built-in geometry, also for tests that check what the renderer draws.
-MeshData MakeSphere(int rings, int segments);         // diameter 1
-MeshData MakeRod(int segments);                       // y in [-1, 1], diameter 1
-MeshData MakeCube();                                  // edges 1
-void ComputeNormals(MeshData& mesh);
+MeshGeometry MakeSphere(int rings, int segments);         // diameter 1
+MeshGeometry MakeRod(int segments);                       // y in [-1, 1], diameter 1
+MeshGeometry MakeCube();                                  // edges 1
+void ComputeNormals(MeshGeometry& mesh);
 
 }  // namespace knotwork::platform

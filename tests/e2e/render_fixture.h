@@ -56,7 +56,7 @@ class RenderFixture : public ::testing::Test {
     height_ = backend_->DrawableHeight();
   }
 
-  View3D Camera(Vector3 eye, Vector3 target = Vector3(0)) const {
+  View3D LookFrom(Vector3 eye, Vector3 target = Vector3(0)) const {
     View3D v;
     v.eye = eye;
     v.view = glm::lookAt(eye, target, Vector3(0, 1, 0));

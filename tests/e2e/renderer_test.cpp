@@ -38,7 +38,7 @@ MeshItem Rod(Vector3 a, Vector3 b, Color c, float width = 0.3f) {
 }
 
 TEST_F(RenderFixture, KnotsRodsAndLinesLandWhereTheCameraProjectsThem) {
-  View3D v = Camera({0, 0, 8});
+  View3D v = LookFrom({0, 0, 8});
   v.background = {0.1f, 0.1f, 0.15f, 1};
   v.meshes.push_back(Knot({-1.5f, 0, 0}, kRed));
   v.meshes.push_back(Knot({1.5f, 0, 0}, kGreen, 0.65f));
@@ -62,7 +62,7 @@ TEST_F(RenderFixture, KnotsRodsAndLinesLandWhereTheCameraProjectsThem) {
 }
 
 TEST_F(RenderFixture, SeeThroughMeshesBlendBackToFrontWhateverTheirOrder) {
-  View3D v = Camera({0, 0, 8});
+  View3D v = LookFrom({0, 0, 8});
   v.background = {0, 0, 0, 1};
   // Listed near first: the renderer must still draw the far one first.
   MeshItem nearRed;
@@ -89,7 +89,7 @@ TEST_F(RenderFixture, SeeThroughMeshesBlendBackToFrontWhateverTheirOrder) {
 }
 
 TEST_F(RenderFixture, LitItemsAreShadedByTheLightAndUnlitOnesKeepTheirColour) {
-  View3D v = Camera({0, 0, 6});
+  View3D v = LookFrom({0, 0, 6});
   v.light.on = true;
   v.light.direction = {0, 0, -1};  // from the camera
   MeshItem lit = Knot({-1, 0, 0}, {0.8f, 0.2f, 0.2f, 1}, 1.5f);
@@ -112,7 +112,7 @@ TEST_F(RenderFixture, LitItemsAreShadedByTheLightAndUnlitOnesKeepTheirColour) {
 }
 
 TEST_F(RenderFixture, AKnotLightGlowsAroundItsKnotAndABlackOneDoesNot) {
-  View3D v = Camera({0, 0, 6});
+  View3D v = LookFrom({0, 0, 6});
   v.background = {0, 0, 0, 1};
   v.meshes.push_back(Knot({0, 0, 0}, kGreen, 0.6f));
   DrawFrame f = Frame();
@@ -165,7 +165,7 @@ TEST_F(RenderFixture, InterfacePanelsTextIconsAndClipping) {
 }
 
 TEST_F(RenderFixture, BlurSoftensTheViewsBehindTheInterface) {
-  View3D v = Camera({0, 0, 6});
+  View3D v = LookFrom({0, 0, 6});
   v.background = {0, 0, 0, 1};
   v.meshes.push_back(Knot({0, 0, 0}, kWhite, 1.5f));
   DrawFrame f = Frame();
