@@ -100,7 +100,8 @@ struct UiCommand {
   float fontSize = 16;
   TextAlign align = TextAlign::Left;
   bool wrap = false;
-  bool middle = true;    // text vertically centred in the rect, else at its top
+  // Text: 0 at the top of the rect, 1 centred, 2 at its bottom.
+  int verticalAlign = 1;
 };
 
 struct UiList {

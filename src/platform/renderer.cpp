@@ -1023,7 +1023,9 @@ void Renderer::Impl::DrawUi(const DrawFrame& f, RenderStats& stats) {
         float originX = r.x;
         if (!c.wrap && c.align == TextAlign::Center) originX = r.x + r.w * 0.5f;
         if (!c.wrap && c.align == TextAlign::Right) originX = r.x + r.w;
-        const float top = c.middle ? r.y + r.h * 0.5f + height * 0.5f : r.y + r.h;
+        const float top = c.verticalAlign == 0   ? r.y + r.h
+                          : c.verticalAlign == 2 ? r.y + height
+                                                 : r.y + r.h * 0.5f + height * 0.5f;
         const float smooth = std::clamp(Font::DistancePerPixel() * Font::BakeSize() / c.fontSize * 0.7f, 0.01f, 0.45f);
         const float p0[4] = {smooth, 0, 0, 1};
         const float aw = static_cast<float>(font->AtlasWidth()), ah = static_cast<float>(font->AtlasHeight());

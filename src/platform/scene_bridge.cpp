@@ -1,10 +1,12 @@
 #include "platform/scene_bridge.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/camera.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "engine/widgets.h"
 
 namespace knotwork::platform {
 
@@ -212,6 +214,95 @@ void SceneBridge::BuildViews(const engine::Scene& scene, int width, int height, 
     }
     frame.views.push_back(std::move(v));
     first = false;
+  }
+}
+
+namespace {
+
+UiRect ScreenRect(const engine::RectTransform& rt) {
+  Vector3 c[4];
+  rt.GetWorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vector3& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SameRect(const UiRect& a, const UiRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+}  // namespace
+
+void SceneBridge::BuildInterface(const engine::Scene& scene, DrawFrame& frame) {
+  std::vector<engine::Canvas*> canvases = scene.FindObjectsOfType<engine::Canvas>();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  UiList& ui = frame.ui;
+  for (engine::Canvas* canvas : canvases) {
+    const float scale = canvas->ScaleFactor();
+    bool clipped = false;
+    UiRect clip{0, 0, 0, 0};
+    for (engine::Graphic* g : canvas->GraphicsInDrawOrder()) {
+      engine::RectTransform* rt = g->GetRectTransform();
+      if (!rt) continue;
+      const Color color = g->DrawColor();
+      // Content of a scroll view shows only inside its viewport.
+      std::optional<UiRect> want;
+      if (engine::SceneObject* o = g->Object(); o && o->Parent())
+        if (auto* view = o->Parent()->GetComponentInParent<engine::ScrollView>())
+          if (engine::RectTransform* vp = view->Viewport()) want = ScreenRect(*vp);
+      if (clipped && (!want || !SameRect(*want, clip))) {
+        ui.PopClip();
+        clipped = false;
+      }
+      if (want && !clipped) {
+        ui.PushClip(*want);
+        clip = *want;
+        clipped = true;
+      }
+      if (color.a <= 0.001f) continue;
+      const UiRect r = ScreenRect(*rt);
+      if (auto* text = dynamic_cast<engine::Text*>(g)) {
+        const int a = static_cast<int>(text->alignment);
+        const TextAlign h = a % 3 == 0 ? TextAlign::Left : a % 3 == 1 ? TextAlign::Center : TextAlign::Right;
+        ui.Text(r, text->text, text->fontSize * scale, color, h, true);
+        ui.commands.back().verticalAlign = a / 3;
+      } else if (auto* image = dynamic_cast<engine::Image*>(g)) {
+        const std::string& sprite = image->sprite;
+        FillMethod method = FillMethod::None;
+        if (image->type == engine::ImageType::Filled)
+          method = image->fillMethod == engine::FillMethod::Horizontal ? FillMethod::Horizontal
+                   : image->fillMethod == engine::FillMethod::Vertical ? FillMethod::Vertical
+                                                                      : FillMethod::Radial;
+        const float fill = image->FillAmount();
+        const Icon icon = IconByName(sprite);
+        if (icon != Icon::Count) {
+          ui.IconAt(r, icon, color, fill, method);
+        } else {
+          // Plain pictures: a square for no sprite, a circle for "circle",
+          // else the rounded panel every button and card is made of.
+          float radius = 0;
+          if (sprite == "circle") radius = std::min(r.w, r.h) * 0.5f;
+          else if (!sprite.empty()) radius = std::min(std::min(r.w, r.h) * 0.5f, 18 * scale);
+          ui.Rect(r, color, radius);
+          UiCommand& cmd = ui.commands.back();
+          cmd.fill = fill;
+          cmd.fillMethod = method == FillMethod::Radial ? FillMethod::None : method;
+          if (sprite == "outline") cmd.outline = std::max(1.0f, 3 * scale);
+        }
+      } else if (auto* raw = dynamic_cast<engine::RawImage*>(g)) {
+        if (raw->texture == "blur") {
+          frame.blur = std::max(frame.blur, color.a);
+          ui.Backdrop(r, Color(Vector3(color), 1));
+        } else {
+          ui.Rect(r, color);
+        }
+      }
+    }
+    if (clipped) ui.PopClip();
   }
 }
 

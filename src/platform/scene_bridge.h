@@ -43,6 +43,10 @@ class SceneBridge {
   // The 3D views of the scene (one per live camera, in depth order).
   void BuildViews(const engine::Scene& scene, int width, int height, DrawFrame& frame);
 
+  // The widgets of every canvas, in canvas sort order and drawing order.
+  // Sets frame.blur when a raw image asks for the blurred scene ("blur").
+  void BuildInterface(const engine::Scene& scene, DrawFrame& frame);
+
   // Starts and stops sounds as the scene's sound sources ask.
   void PlaySounds(const engine::Scene& scene, Audio& audio);
 

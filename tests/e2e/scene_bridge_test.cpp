@@ -8,6 +8,7 @@
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "engine/widgets.h"
 #include "platform/scene_bridge.h"
 #include "render_fixture.h"
 
@@ -105,6 +106,81 @@ TEST_F(SceneBridgeTest, SeeThroughMaterialsAndMaterialChangesShowOnTheNextFrame)
   EXPECT_GT(p.g, 100);
   EXPECT_LT(p.g, 230) << "blended over the dark background";
   EXPECT_LT(p.r, 10);
+}
+
+TEST_F(SceneBridgeTest, WidgetsAreDrawnInTheirRectanglesWithTheirFillAndClip) {
+  Harness h({width_, height_});
+  RectTransform *panelRect = nullptr, *starRect = nullptr, *listRect = nullptr, *itemRect = nullptr;
+  h.RegisterScene(0, "widgets", [&](Scene& s) {
+    SceneObject* cam = s.CreateObject("camera");
+    cam->AddComponent<engine::Camera>()->backgroundColor = colors::Black;
+    SceneObject* root = s.CreateObject("canvas");
+    root->AddComponent<Canvas>();
+    auto widget = [&](const char* name, SceneObject* parent, Vector2 pos, Vector2 size) {
+      SceneObject* o = s.CreateObject(name, parent);
+      auto* rt = o->AddComponent<RectTransform>();
+      rt->sizeDelta = size;
+      rt->SetAnchoredPosition(pos);
+      return o;
+    };
+    SceneObject* panel = widget("panel", root, {-250, 0}, {400, 300});
+    panelRect = panel->GetComponent<RectTransform>();
+    auto* img = panel->AddComponent<Image>();
+    img->sprite = "panel";
+    img->color = colors::Blue;
+    SceneObject* label = widget("label", panel, {0, 0}, {400, 300});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Level 3";
+    text->fontSize = 90;
+    SceneObject* star = widget("star", root, {300, 300}, {200, 200});
+    starRect = star->GetComponent<RectTransform>();
+    auto* starImg = star->AddComponent<Image>();
+    starImg->sprite = "star";
+    starImg->type = ImageType::Filled;
+    starImg->fillMethod = engine::FillMethod::Radial360;
+    starImg->SetFillAmount(0.5f);
+    starImg->color = {1, 1, 0, 1};
+    // A scroll view whose item hangs below its viewport's bottom edge.
+    SceneObject* list = widget("list", root, {300, -300}, {300, 200});
+    listRect = list->GetComponent<RectTransform>();
+    auto* view = list->AddComponent<ScrollView>();
+    SceneObject* content = widget("content", list, {0, 0}, {300, 200});
+    view->content = content->GetComponent<RectTransform>();
+    SceneObject* item = widget("item", content, {0, -150}, {300, 200});
+    itemRect = item->GetComponent<RectTransform>();
+    item->AddComponent<Image>()->color = colors::Red;
+  });
+  h.LoadScene(0);
+  h.Step();
+  SceneBridge bridge(renderer_);
+  DrawFrame f;
+  bridge.BuildViews(h.GetScene(), width_, height_, f);
+  bridge.BuildInterface(h.GetScene(), f);
+  const auto px = Draw(f, "bridge_widgets.png");
+  auto at = [&](Vector2 screen) { return At(px, {static_cast<int>(screen.x), height_ - 1 - static_cast<int>(screen.y)}); };
+  auto corners = [](RectTransform* rt) {
+    Vector3 c[4];
+    rt->GetWorldCorners(c);
+    return std::pair{Vector2(c[0]), Vector2(c[2])};
+  };
+  auto [p0, p1] = corners(panelRect);
+  const Pixel panelEdge = at({p0.x + 4, (p0.y + p1.y) / 2});
+  EXPECT_GT(panelEdge.b, 200) << "panel colour at its left edge";
+  EXPECT_LT(panelEdge.r, 30);
+  int ink = 0;
+  for (float x = p0.x; x < p1.x; ++x)
+    for (float y = p0.y; y < p1.y; ++y)
+      if (at({x, y}).r > 200) ++ink;
+  EXPECT_GT(ink, 100) << "the label's white letters on the panel";
+  auto [s0, s1] = corners(starRect);
+  const Vector2 sc = (s0 + s1) * 0.5f, half = (s1 - s0) * 0.5f;
+  EXPECT_GT(at(sc + Vector2(half.x * 0.15f, half.y * 0.1f)).r, 200) << "right half of the star, filled clockwise";
+  EXPECT_LT(at(sc + Vector2(-half.x * 0.15f, half.y * 0.1f)).r, 30) << "left half not yet";
+  auto [l0, l1] = corners(listRect);
+  auto [i0, i1] = corners(itemRect);
+  ASSERT_LT(i0.y, l0.y) << "the item reaches below the viewport";
+  EXPECT_GT(at({(l0.x + l1.x) / 2, l0.y + 3}).r, 200) << "item inside the viewport";
+  EXPECT_LT(at({(l0.x + l1.x) / 2, l0.y - 6}).r, 30) << "item clipped below the viewport";
 }
 
 TEST(InputBridge, EventsReachTheSnapshotInTheEnginesScreenSpace) {
