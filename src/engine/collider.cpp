@@ -147,7 +147,7 @@ bool CapsuleCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit
     const float tc = RaySphere(ray.origin, ray.direction, c, r);
     if (tc > 0) best = std::min(best, tc);
   }
-  if (!(best <= maxDistance)) return false;
+  if (best == INFINITY || best > maxDistance) return false;
   hit.point = ray.GetPoint(best);
   hit.normal = FacingRay(hit.point - closestOnSegment(hit.point), ray.direction);
   hit.distance = best;

@@ -31,6 +31,9 @@ bool InputBuilder::Apply(const RawEvent& e, InputSnapshot& s, std::vector<int>& 
   auto touchChanged = [&](int id) { return std::find(changedTouches.begin(), changedTouches.end(), id) != changedTouches.end(); };
   switch (e.kind) {
     case Kind::MouseMove:
+      // A press or release shows where it happened; later movement waits.
+      for (bool changed : changedButtons)
+        if (changed) return false;
       mouse_ = e.value;
       return true;
     case Kind::MouseButton: {
