@@ -11,8 +11,6 @@
 namespace knotwork::engine {
 namespace {
 
-float MaxAbs(Vector3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-
 Vector3 FacingRay(Vector3 n, Vector3 dir) {
   const float len = glm::length(n);
   if (len == 0) return -dir;
@@ -71,9 +69,13 @@ Ray::Ray(Vector3 o, Vector3 d) : origin(o) {
 }
 
 bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  const Transform& t = GetTransform();
-  const Vector3 c = t.TransformPoint(center);
-  const float r = radius * MaxAbs(t.LossyScale());
+  // Straight from the cached world matrix: the largest axis scale is the
+  // longest of its first three columns.
+  const glm::mat4& m = GetTransform().LocalToWorld();
+  const Vector3 c = Vector3(m[3]) + Vector3(m[0]) * center.x + Vector3(m[1]) * center.y + Vector3(m[2]) * center.z;
+  const float s2 = std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
+                             glm::dot(Vector3(m[2]), Vector3(m[2]))});
+  const float r = radius * std::sqrt(s2);
   const float d = RaySphere(ray.origin, ray.direction, c, r);
   if (d < 0 || d > maxDistance) return false;
   hit.point = ray.GetPoint(d);

@@ -89,6 +89,12 @@ struct FreshOnCopy : T {
   FreshOnCopy(FreshOnCopy&&) = default;
   FreshOnCopy& operator=(const FreshOnCopy&) { return *this; }
   FreshOnCopy& operator=(FreshOnCopy&&) = default;
+  // Taking a value of the wrapped type (e.g. a new Subscription) as usual.
+  FreshOnCopy(T&& value) : T(std::move(value)) {}
+  FreshOnCopy& operator=(T&& value) {
+    T::operator=(std::move(value));
+    return *this;
+  }
 };
 
 }  // namespace knotwork::engine
