@@ -57,7 +57,7 @@ MeshGeometry MakeSphere(int rings, int segments) {
 
 MeshGeometry MakeRod(int segments) {
   MeshGeometry m;
-  // Side only: the ends sit inside the knots.
+  // Side only: the ends always sit inside the knots they join.
   for (int s = 0; s <= segments; ++s) {
     const float th = 6.2831853f * s / segments;
     const Vector3 n(std::cos(th), 0, std::sin(th));
@@ -69,23 +69,6 @@ MeshGeometry MakeRod(int segments) {
   for (int s = 0; s < segments; ++s) {
     const uint32_t a = s * 2;
     m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-  }
-  // Caps, so a rod is also a closed solid when seen from its end.
-  for (int cap = 0; cap < 2; ++cap) {
-    const float y = cap ? 1.0f : -1.0f;
-    const uint32_t center = static_cast<uint32_t>(m.positions.size());
-    m.positions.push_back(Vector3(0, y, 0));
-    m.normals.push_back(Vector3(0, y, 0));
-    for (int s = 0; s <= segments; ++s) {
-      const float th = 6.2831853f * s / segments;
-      m.positions.push_back(Vector3(std::cos(th) * 0.5f, y, std::sin(th) * 0.5f));
-      m.normals.push_back(Vector3(0, y, 0));
-    }
-    for (int s = 0; s < segments; ++s) {
-      const uint32_t a = center + 1 + s;
-      if (cap) m.indices.insert(m.indices.end(), {center, a + 1, a});
-      else m.indices.insert(m.indices.end(), {center, a, a + 1});
-    }
   }
   return m;
 }
@@ -119,6 +102,9 @@ layout(location=4) in vec4 aM2;
 layout(location=5) in vec4 aM3;
 layout(location=6) in vec4 aColor;
 layout(location=7) in vec4 aParams;
+layout(location=8) in vec3 aN0;
+layout(location=9) in vec3 aN1;
+layout(location=10) in vec3 aN2;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -127,8 +113,9 @@ out vec4 vParams;
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPos, 1.0);
-  mat3 nm = transpose(inverse(mat3(model)));
-  vNormal = nm * aNormal;
+  // The normal matrix comes with the instance: inverting per vertex is
+  // what a software renderer can least afford.
+  vNormal = mat3(aN0, aN1, aN2) * aNormal;
   vWorld = world.xyz;
   vColor = aColor;
   vParams = aParams;
@@ -361,8 +348,9 @@ struct Instance {
   float model[16];
   float color[4];
   float params[4];
+  float normal[9];
 };
-static_assert(sizeof(Instance) == 96);
+static_assert(sizeof(Instance) == 132);
 
 struct UiVertex {
   float x, y, u, v, lx, ly;
@@ -405,6 +393,9 @@ struct RenderTarget {
 };
 
 constexpr int kIconCell = 128;
+constexpr MeshId kCoarseSphereMesh = 3;
+constexpr MeshId kBuiltinMeshes = 4;
+constexpr float kCoarseBelowPixels = 14.0f;  // on-screen radius
 constexpr int kIconColumns = 8;
 
 }  // namespace
@@ -428,6 +419,7 @@ struct Renderer::Impl {
   bool backdropReady = false;
   const Font* font = nullptr;
   std::vector<Instance> instances;
+  std::vector<MeshItem> coarse;
   std::vector<UiVertex> uiVerts;
   std::vector<float> lineVerts;
   std::vector<float> glowData;
@@ -461,7 +453,7 @@ struct Renderer::Impl {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 9; ++k) {
       glEnableVertexAttribArray(2 + k);
       glVertexAttribDivisor(2 + k, 1);
     }
@@ -480,6 +472,9 @@ struct Renderer::Impl {
                             reinterpret_cast<void*>(base + k * 16));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 64));
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 80));
+    for (int k = 0; k < 3; ++k)
+      glVertexAttribPointer(8 + k, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + 96 + k * 12));
   }
 
   void BuildIconAtlas() {
@@ -551,9 +546,14 @@ bool Renderer::Init(const Font* font) {
   glBindBuffer(GL_ARRAY_BUFFER, I.instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, sizeof(Instance) * 64, nullptr, GL_DYNAMIC_DRAW);
 
-  CreateMesh(MakeSphere(14, 24));
-  CreateMesh(MakeRod(16));
+  // Knots are small on screen; this many facets look round with smooth
+  // normals and keep vertex work low for software renderers.
+  CreateMesh(MakeSphere(10, 18));
+  CreateMesh(MakeRod(12));
   CreateMesh(MakeCube());
+  // Knots only a few pixels across get a coarser sphere (same size, same
+  // shading); nobody sees the facets, the software renderer feels them.
+  CreateMesh(MakeSphere(6, 10));
 
   glGenVertexArrays(1, &I.lineVao);
   glGenBuffers(1, &I.lineVbo);
@@ -644,7 +644,7 @@ bool Renderer::Init(const Font* font) {
 MeshId Renderer::CreateMesh(const MeshGeometry& data) {
   Impl& I = *impl_;
   MeshId id = -1;
-  for (size_t i = 3; i < I.meshes.size(); ++i)
+  for (size_t i = kBuiltinMeshes; i < I.meshes.size(); ++i)
     if (!I.meshes[i].alive) { id = static_cast<MeshId>(i); break; }
   if (id < 0) {
     id = static_cast<MeshId>(I.meshes.size());
@@ -662,7 +662,7 @@ void Renderer::UpdateMesh(MeshId id, const MeshGeometry& data) {
 
 void Renderer::DestroyMesh(MeshId id) {
   Impl& I = *impl_;
-  if (id < 3 || id >= static_cast<MeshId>(I.meshes.size()) || !I.meshes[id].alive) return;
+  if (id < kBuiltinMeshes || id >= static_cast<MeshId>(I.meshes.size()) || !I.meshes[id].alive) return;
   auto& g = I.meshes[id];
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
@@ -714,11 +714,25 @@ void Renderer::Impl::DrawView(const View3D& v, int fbW, int fbH, RenderStats& st
 
   // Opaque items, grouped by mesh: one instanced draw per mesh.
   std::vector<const MeshItem*> opaque, clear;
+  coarse.clear();
+  const float pixelsPerUnitAtOne = v.projection[1][1] * 0.5f * static_cast<float>(vh);
   for (const MeshItem& m : v.meshes) {
     if (m.mesh < 0 || m.mesh >= static_cast<MeshId>(meshes.size()) || !meshes[m.mesh].alive) continue;
     if (m.color.a <= 0.001f) continue;
-    (m.seeThrough || m.color.a < 0.999f ? clear : opaque).push_back(&m);
+    const MeshItem* item = &m;
+    if (m.mesh == kSphereMesh) {
+      const float radius = 0.5f * std::max({glm::length(Vector3(m.model[0])), glm::length(Vector3(m.model[1])),
+                                            glm::length(Vector3(m.model[2]))});
+      const float dist = glm::length(Vector3(m.model[3]) - v.eye);
+      if (dist > 1e-4f && radius * pixelsPerUnitAtOne / dist < kCoarseBelowPixels) {
+        coarse.push_back(m);
+        coarse.back().mesh = kCoarseSphereMesh;
+        item = nullptr;
+      }
+    }
+    if (item) (m.seeThrough || m.color.a < 0.999f ? clear : opaque).push_back(item);
   }
+  for (const MeshItem& m : coarse) (m.seeThrough || m.color.a < 0.999f ? clear : opaque).push_back(&m);
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) { return a->mesh < b->mesh; });
   // Back to front for blending: farthest first.
   std::vector<std::pair<float, const MeshItem*>> sorted;
@@ -737,6 +751,8 @@ void Renderer::Impl::DrawView(const View3D& v, int fbW, int fbH, RenderStats& st
     in.params[0] = m.lit ? 1.0f : 0.0f;
     in.params[1] = m.emission;
     in.params[2] = in.params[3] = 0;
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m.model)));
+    std::memcpy(in.normal, glm::value_ptr(nm), sizeof(in.normal));
     instances.push_back(in);
   };
   for (const MeshItem* m : opaque) push(*m);

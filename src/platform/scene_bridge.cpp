@@ -1,6 +1,7 @@
 #include "platform/scene_bridge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/camera.h"
@@ -161,7 +162,14 @@ void SceneBridge::BuildViews(const engine::Scene& scene, int width, int height, 
     const MeshId id = MeshFor(holder->Mesh());
     if (id < 0) continue;
     const glm::mat4& model = r->GetTransform().LocalToWorld();
-    for (const engine::MaterialRef& m : r->materials) {
+    const auto& slots = r->materials;
+    for (size_t i = 0; i < slots.size();) {
+      const engine::MaterialRef& m = slots[i];
+      // The same material in several slots draws the mesh over itself n
+      // times; blended, that is exactly one draw with alpha 1 - (1 - a)^n.
+      size_t n = 1;
+      while (i + n < slots.size() && slots[i + n] == m) ++n;
+      i += n;
       if (!m) continue;
       MeshItem item;
       item.mesh = id;
@@ -169,6 +177,7 @@ void SceneBridge::BuildViews(const engine::Scene& scene, int width, int height, 
       item.color = m->color;
       item.lit = m->kind == engine::MaterialKind::Lit;
       item.seeThrough = m->seeThrough;
+      if (m->seeThrough && n > 1) item.color.a = 1.0f - std::pow(1.0f - std::clamp(m->color.a, 0.0f, 1.0f), static_cast<float>(n));
       shared.meshes.push_back(item);
     }
   }

@@ -1,8 +1,10 @@
 #include "platform/sdl_backend.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "core/log.h"
+#include "platform/gl.h"
 
 namespace knotwork::platform {
 
@@ -93,7 +95,10 @@ bool SdlBackend::Open(const WindowOptions& options) {
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
   // Multisampling is a nicety: without it (some drivers refuse) we still run.
-  for (int samples : {options.samples, 0}) {
+  int samples = options.samples;
+  if (const char* forced = std::getenv("KNOTWORK_SAMPLES")) samples = std::atoi(forced);
+  for (int attempt : {samples, 0}) {
+    samples = attempt;
     attributes(samples);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
@@ -109,6 +114,29 @@ bool SdlBackend::Open(const WindowOptions& options) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  // On a software renderer multisampling costs more than it shows: a frame
+  // at 1280 x 720 takes about twice as long. Such machines get plain edges
+  // (KNOTWORK_SAMPLES asks for a count regardless).
+  const char* forced = std::getenv("KNOTWORK_SAMPLES");
+  if (samples > 0 && !forced) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    if (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+        name.find("SwiftShader") != std::string::npos) {
+      Log::Info("Software renderer (" + name + "): no multisampling");
+      SDL_GL_DeleteContext(context_);
+      SDL_DestroyWindow(window_);
+      attributes(0);
+      window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options.width, options.height, flags);
+      context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+      if (!window_ || !context_) {
+        Log::Error(std::string("No GL ES 3 context: ") + SDL_GetError());
+        return false;
+      }
+      SDL_GL_MakeCurrent(window_, context_);
+    }
+  }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   UpdateSizes();
   return true;

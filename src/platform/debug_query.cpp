@@ -1,0 +1,89 @@
+#include "platform/debug_query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/scene.h"
+#include "engine/transform.h"
+#include "play/color_controller.h"
+#include "play/i_knot.h"
+#include "play/knot_list_instantiator.h"
+
+namespace knotwork::platform {
+
+namespace {
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.3f", v);
+  return buf;
+}
+
+std::string Rgb(const engine::Color& c) {
+  auto b = [](float f) { return std::to_string(static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255))); };
+  return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
+}
+
+}  // namespace
+
+std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelRatio) {
+  const engine::Scene& scene = engine.GetScene();
+  const Vector2Int screen = engine.ScreenSize();
+  std::string out = "{\"frame\":" + std::to_string(frame) + ",\"width\":" + std::to_string(screen.x) +
+                    ",\"height\":" + std::to_string(screen.y) + ",\"pixelRatio\":" + Num(pixelRatio) +
+                    ",\"scene\":\"" + scene.Name() + "\"";
+  engine::Camera* cam = scene.MainCamera();
+  KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
+  if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
+  if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
+  const KnotLIst& list = *inst->list;
+
+  out += ",\"solved\":" + std::string(inst->AllLinesConnected() ? "true" : "false");
+  out += ",\"palette\":[";
+  if (inst->cc)
+    for (size_t i = 0; i < inst->cc->colors.size(); ++i)
+      out += (i ? "," : "") + (inst->cc->colors[i] ? Rgb(inst->cc->colors[i]->color) : std::string("null"));
+  out += "],\"knots\":[";
+  for (size_t id = 0; id < inst->knots.size(); ++id) {
+    engine::SceneObject* o = inst->knots[id];
+    IKnot* k = inst->Knot(static_cast<int>(id));
+    if (!o || !k) continue;
+    const Vector3 world = o->transform.Position();
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    const Vector3 scale = o->transform.LossyScale();
+    // The knot's radius on screen, from a point half a knot to its side.
+    const Vector3 edge = cam->WorldToScreenPoint(world + cam->GetTransform().Right() * (0.5f * scale.x));
+    out += (id ? ",{" : "{");
+    out += "\"id\":" + std::to_string(id) + ",\"color\":" + std::to_string(k->Color()) +
+           ",\"end\":" + (k->End() ? "true" : "false") + ",\"x\":" + Num(s.x) +
+           ",\"y\":" + Num(static_cast<float>(screen.y) - s.y) + ",\"depth\":" + Num(s.z) +
+           ",\"radius\":" + Num(glm::length(Vector2(edge) - Vector2(s))) + "}";
+  }
+  out += "],\"solution\":[";
+  bool first = true;
+  for (int c = 1; c <= list.MaxColor(); ++c) {
+    int at = -1;
+    try {
+      at = list.GetStartKnot(c);
+    } catch (const std::out_of_range&) {
+      continue;  // a colour merged away leaves no ends
+    }
+    out += first ? "{" : ",{";
+    first = false;
+    out += "\"color\":" + std::to_string(c) + ",\"path\":[";
+    // Follow the stored line steps from the start end to the finish end.
+    for (size_t steps = 0; at >= 0 && steps <= list.knots.size(); ++steps) {
+      out += (steps ? "," : "") + std::to_string(at);
+      at = list.GetNextKnot(at);
+    }
+    out += "]}";
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace knotwork::platform

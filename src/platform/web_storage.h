@@ -1,0 +1,18 @@
+#pragma once
+// Browser storage for the preference store and the save files: the
+// persistent data and config folders live in an IndexedDB-backed file
+// system mounted at /persist. Loading it is asynchronous, so the game starts
+// once Ready(); writes reach the browser's database on Sync(), which the
+// browser main calls after the game writes and when the page is hidden.
+namespace knotwork::platform::web_storage {
+
+// Mounts /persist, points the engine's folders into it
+// (KNOTWORK_CONFIG_DIR, KNOTWORK_DATA_DIR) and starts loading what was
+// stored before.
+void Mount();
+bool Ready();
+// Writes what changed in /persist to the browser's database (in the
+// background; a sync in progress is followed by one more).
+void Sync();
+
+}  // namespace knotwork::platform::web_storage
