@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "progress/xp_level_text.h"
 
 #include "engine/scene.h"

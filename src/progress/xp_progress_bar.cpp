@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "progress/xp_progress_bar.h"
 
 #include "progress/xp_save_system.h"

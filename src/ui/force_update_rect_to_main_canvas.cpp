@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "ui/force_update_rect_to_main_canvas.h"
 
 namespace knotwork {

@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "ui/hints_text.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "ui/rect_random_spawner.h"
 
 #include <cstdio>

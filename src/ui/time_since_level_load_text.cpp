@@ -1,3 +1,4 @@
+#include "engine/scene_object.h"
 #include "ui/time_since_level_load_text.h"
 
 #include <cmath>
