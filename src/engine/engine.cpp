@@ -31,13 +31,17 @@ Engine::Engine(EngineOptions options)
       scene_(std::make_unique<Scene>(*this)),
       router_(std::make_unique<PointerRouter>()) {}
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+  Shutdown();
+  // The scene goes before the parts of the engine its last hooks might use.
+  scene_.reset();
+}
 
 void Engine::Shutdown() {
   // Orderly exit: every object goes with its hooks, then the preferences
   // reach the disk.
   if (scene_) scene_->Clear(false);
-  preferences_->Flush();
+  if (preferences_) preferences_->Flush();
 }
 
 void Engine::SetScreenSize(Vector2Int size) {

@@ -148,4 +148,22 @@ class SoundSource : public ComponentOf<SoundSource> {
   uint64_t acknowledged_ = 0;
 };
 
+// Screen effects the renderer applies after drawing the scene. A volume's
+// profile holds the effects; the renderer applies those of every live
+// volume whose effect is active.
+struct DepthOfField {
+  bool active = false;
+  float focusDistance = 10;  // world units from the camera
+  float blurRadius = 8;      // pixels at full blur
+};
+struct PostProcessProfile {
+  std::shared_ptr<DepthOfField> depthOfField;
+};
+class PostProcessVolume : public ComponentOf<PostProcessVolume> {
+ public:
+  std::shared_ptr<PostProcessProfile> profile;
+  // The profile's depth of field, or null.
+  DepthOfField* GetDepthOfField() const { return profile ? profile->depthOfField.get() : nullptr; }
+};
+
 }  // namespace knotwork::engine

@@ -96,7 +96,8 @@ class Scene {
   std::vector<SoundSource*> SoundSources() const;
   // Live canvases in drawing order (ascending sortOrder, then as added).
   std::vector<Canvas*> Canvases() const;
-  // The camera drawn as the main view: the first live camera.
+  // The camera drawn as the main view: the live camera of lowest depth
+  // (the first added among equals).
   Camera* MainCamera() const;
 
   // Ray casts against every live collider. Raycast gives the nearest hit
@@ -198,5 +199,20 @@ class Scene {
   std::vector<std::unique_ptr<RoutineState>> routines_;
   RoutineId nextRoutine_ = 1;
 };
+
+// Shorthands for game code: the scene is the original's (or the object's).
+inline SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr) {
+  return original.GetScene().Instantiate(original, parent);
+}
+inline SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                SceneObject* parent = nullptr) {
+  return original.GetScene().Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(SceneObject* object) {
+  if (object) object->GetScene().Destroy(object);
+}
+inline void Destroy(Component* component) {
+  if (component && component->Object()) component->Object()->GetScene().Destroy(component);
+}
 
 }  // namespace knotwork::engine

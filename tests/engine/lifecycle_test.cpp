@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event.h"
 #include "core/log.h"
 #include "engine/harness.h"
 #include "engine/scene.h"
@@ -315,6 +316,28 @@ TEST_F(LiveSceneTest, InstantiateClonesFieldsChildrenAndInnerReferences) {
   EXPECT_EQ(clone->Child(0)->transform.Position(), Vector3(1, 2, 0));
   EXPECT_FALSE(clone->IsTemplate());
   EXPECT_EQ(scene().FindObjectOfType<Linked>(), c);
+}
+
+class WithEvent : public ComponentOf<WithEvent> {
+ public:
+  int designerValue = 0;
+  FreshOnCopy<Event<int>> changed;
+  FreshOnCopy<Subscription> subscription;
+};
+
+TEST_F(LiveSceneTest, EventsOfATemplateDoNotTravelToItsClones) {
+  SceneObject* tmpl = scene().CreateTemplate("t");
+  auto* w = tmpl->AddComponent<WithEvent>();
+  w->designerValue = 5;
+  int calls = 0;
+  w->subscription = w->changed.Subscribe([&](int) { ++calls; });
+  auto* c = Instantiate(*tmpl)->GetComponent<WithEvent>();
+  EXPECT_EQ(c->designerValue, 5);
+  EXPECT_EQ(c->changed.SubscriberCount(), 0u);
+  EXPECT_FALSE(c->subscription.Active());
+  c->changed.Raise(1);
+  w->changed.Raise(1);
+  EXPECT_EQ(calls, 1);
 }
 
 class NotCopyable : public ComponentOf<NotCopyable> {
