@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/pointer_router.h"
 #include "engine/rendering.h"
+#include "engine/widgets.h"
 
 namespace knotwork::engine {
 namespace {
@@ -150,6 +151,10 @@ SceneObject* Scene::InstantiateImpl(const SceneObject& original, SceneObject* pa
   Adopt(std::move(tree), parent);
   if (position) root->transform.SetPosition(*position);
   if (rotation) root->transform.SetRotation(*rotation);
+  // Cloned rectangles keep the local positions they were cloned with, under
+  // their new parents (parents first, as sizes depend on them).
+  for (Component* c : made)
+    if (auto* rect = dynamic_cast<RectTransform*>(c)) rect->Rebase();
   for (Component* c : made) {
     try {
       c->AfterClone(map);

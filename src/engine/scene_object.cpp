@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene.h"
+#include "engine/widgets.h"
 
 namespace knotwork::engine {
 
@@ -87,6 +88,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   }
   transform.dirty_ = false;
   transform.MarkDirty();
+  if (auto* rect = GetComponent<RectTransform>()) rect->Rebase();
   if (!template_) scene_->Refresh(this);
 }
 
@@ -97,6 +99,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  if (auto* rect = dynamic_cast<RectTransform*>(raw)) rect->Rebase();
   if (!template_) scene_->Register(raw, true);
   return raw;
 }

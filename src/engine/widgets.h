@@ -73,6 +73,12 @@ class RectTransform : public ComponentOf<RectTransform> {
   RectTransform* ParentRect() const;
   Canvas* GetCanvas() const;
 
+  // Takes the object's present local position as its place under its
+  // present parent (the anchored position follows from it). The engine calls
+  // it when the rectangle is added, cloned or moved to another parent, so a
+  // clone placed by its local position stays where it was put.
+  void Rebase() { lastReference_ = AnchorReference(); }
+
   // Raised by the layout pass when the resolved size changed.
   Handlers<> onDimensionsChanged;
 

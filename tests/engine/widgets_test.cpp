@@ -93,6 +93,28 @@ TEST_F(WidgetTest, AnchoredPositionsHoldWhenTheScreenChanges) {
   EXPECT_EQ(resized, 1);
 }
 
+TEST_F(WidgetTest, CloneStaysWhereItsLocalPositionPutsIt) {
+  // A spawner's area anchored at the top, a notice template with corner
+  // anchors: the clone goes where its local position says, and keeps its
+  // anchored place when the screen changes.
+  SceneObject* area = Widget("area", {0.5f, 1}, {400, 400}, {0, -300});
+  SceneObject* tmpl = h.GetScene().CreateTemplate("notice");
+  auto* tr = tmpl->AddComponent<RectTransform>();
+  tr->anchorMin = tr->anchorMax = {0, 0};
+  tr->sizeDelta = {50, 20};
+  tmpl->AddComponent<Text>()->text = "+1";
+  h.Step();
+  SceneObject* clone = Instantiate(*tmpl, area);
+  clone->transform.SetLocalPosition({30, -40, 0});
+  h.Step();
+  EXPECT_EQ(clone->transform.LocalPosition(), Vector3(30, -40, 0));
+  const Vector2 anchored = clone->GetComponent<RectTransform>()->AnchoredPosition();
+  EXPECT_EQ(anchored, Vector2(230, 160));  // from the area's bottom-left corner
+  h.GetEngine().SetScreenSize({720, 960});
+  h.Step();
+  EXPECT_EQ(clone->GetComponent<RectTransform>()->AnchoredPosition(), anchored);
+}
+
 TEST_F(WidgetTest, TapOnAButtonRunsItsPressHandlers) {
   int presses = 0;
   Button* b = MakeButton("b", {0, 0}, &presses);
