@@ -36,16 +36,27 @@ namespace {
 // converted by the reader that knows the wanted type (a float parsed straight
 // from the text rounds once, as it must).
 
+struct JsonMember;
+
 struct Json {
-  enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
   std::string text;  // Number: the literal; String: the value; Bool: "true"/"false"
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<JsonMember> members;  // in order
 
-  static Json Number(std::string t) { return {Kind::Number, std::move(t), {}, {}}; }
-  static Json Str(std::string t) { return {Kind::String, std::move(t), {}, {}}; }
-  static Json Array() { return {Kind::Array, {}, {}, {}}; }
-  static Json Object() { return {Kind::Object, {}, {}, {}}; }
+  Json();
+  Json(Kind k, std::string t);
+  Json(const Json&);
+  Json(Json&&) noexcept;
+  Json& operator=(const Json&);
+  Json& operator=(Json&&) noexcept;
+  ~Json();
+
+  static Json Number(std::string t) { return Json(Kind::Number, std::move(t)); }
+  static Json Str(std::string t) { return Json(Kind::String, std::move(t)); }
+  static Json Array() { return Json(Kind::Array, {}); }
+  static Json Object() { return Json(Kind::Object, {}); }
   static Json Float(float f) {
     std::string t = FloatToJson(f);
     return t[0] == '"' ? Str(t.substr(1, t.size() - 2)) : Number(std::move(t));
@@ -57,11 +68,26 @@ struct Json {
     for (int x : v) a.items.push_back(Int(x));
     return a;
   }
-  Json& Add(std::string key, Json value) {
-    members.emplace_back(std::move(key), std::move(value));
-    return members.back().second;
-  }
+  Json& Add(std::string key, Json value);
 };
+
+struct JsonMember {
+  std::string first;
+  Json second;
+};
+
+Json::Json() = default;
+Json::Json(Kind k, std::string t) : kind(k), text(std::move(t)) {}
+Json::Json(const Json&) = default;
+Json::Json(Json&&) noexcept = default;
+Json& Json::operator=(const Json&) = default;
+Json& Json::operator=(Json&&) noexcept = default;
+Json::~Json() = default;
+
+Json& Json::Add(std::string key, Json value) {
+  members.push_back({std::move(key), std::move(value)});
+  return members.back().second;
+}
 
 void AppendString(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
@@ -175,10 +201,15 @@ std::string Print(const Json& root) {
 
 class GraphToJson {
  public:
+  // Shared references let a small stream stand for a huge tree; printing is
+  // kept in proportion to the stream (every honest value costs a byte).
+  explicit GraphToJson(std::size_t sourceBytes)
+      : maxValues_(sourceBytes == 0 ? SIZE_MAX : sourceBytes * 8 + 100'000) {}
+
   Json Convert(const Value& v) {
-    if (++emitted_ > kMaxValues) throw std::runtime_error("the object graph is too large to print");
+    if (++emitted_ > maxValues_) throw std::runtime_error("the object graph is too large to print");
     switch (v.kind) {
-      case Value::Kind::Null: return {};
+      case Value::Kind::Null: return Json();
       case Value::Kind::Primitive: return FromPrimitive(v.primitive);
       case Value::Kind::Node: break;
     }
@@ -188,8 +219,8 @@ class GraphToJson {
       Json a = Json::Array();
       a.items.reserve(n->primitives.size());
       emitted_ += n->primitives.size();
-      if (emitted_ > kMaxValues) throw std::runtime_error("the object graph is too large to print");
-      for (uint64_t bits : n->primitives) a.items.push_back(FromPrimitive(Primitive{n->elementType.primitive, bits}));
+      if (emitted_ > maxValues_) throw std::runtime_error("the object graph is too large to print");
+      for (uint64_t bits : n->primitives) a.items.push_back(FromPrimitive(Primitive{n->elementType->primitive, bits}));
       return a;
     }
     if (!onPath_.insert(n).second) throw std::runtime_error("the object graph refers back to itself; JSON cannot show that");
@@ -200,12 +231,11 @@ class GraphToJson {
   }
 
  private:
-  static constexpr std::size_t kMaxValues = 50'000'000;
   static constexpr std::size_t kMaxDepth = 200;
 
   static Json FromPrimitive(const Primitive& p) {
     switch (p.type) {
-      case PrimitiveType::Boolean: return {Json::Kind::Bool, p.bits ? "true" : "false", {}, {}};
+      case PrimitiveType::Boolean: return Json(Json::Kind::Bool, p.bits ? "true" : "false");
       case PrimitiveType::Single: return Json::Float(p.AsSingle());
       case PrimitiveType::Double: {
         const double d = std::bit_cast<double>(p.bits);
@@ -267,7 +297,7 @@ class GraphToJson {
       Json a = Json::Array();
       for (std::size_t i = 0; i < size; ++i)
         a.items.push_back(items->kind == NodeKind::PrimitiveArray
-                              ? FromPrimitive(Primitive{items->elementType.primitive, items->primitives[i]})
+                              ? FromPrimitive(Primitive{items->elementType->primitive, items->primitives[i]})
                               : Convert(items->values[i]));
       return a;
     }
@@ -276,6 +306,7 @@ class GraphToJson {
     return o;
   }
 
+  std::size_t maxValues_;
   std::size_t emitted_ = 0;
   std::unordered_set<const StreamNode*> onPath_;
 };
@@ -304,13 +335,13 @@ class Sax : public nlohmann::json_sax<nlohmann::json> {
   Json root;
   std::string error;
 
-  bool null() override { return Put(Json{}); }
-  bool boolean(bool v) override { return Put(Json{Json::Kind::Bool, v ? "true" : "false", {}, {}}); }
+  bool null() override { return Put(Json()); }
+  bool boolean(bool v) override { return Put(Json(Json::Kind::Bool, v ? "true" : "false")); }
   bool number_integer(number_integer_t v) override { return Put(Json::Number(std::to_string(v))); }
   bool number_unsigned(number_unsigned_t v) override { return Put(Json::Number(std::to_string(v))); }
   bool number_float(number_float_t, const string_t& s) override { return Put(Json::Number(s)); }
   bool string(string_t& s) override { return Put(Json::Str(s)); }
-  bool binary(binary_t&) override { return Put(Json{}); }
+  bool binary(binary_t&) override { return Put(Json()); }
   bool start_object(std::size_t) override { return Open(Json::Object()); }
   bool key(string_t& k) override {
     key_ = k;
@@ -433,7 +464,7 @@ Value IntArrayOrNull(ObjectGraph& g, const Json& v, const std::string& place) {
 std::string KnotListToJson(const KnotLIst& list) { return Print(KnotListJsonTree(list)); }
 
 std::string ObjectGraphToJson(const ObjectGraph& graph) {
-  return Print(GraphToJson().Convert(Value::Of(graph.root)));
+  return Print(GraphToJson(graph.sourceBytes).Convert(Value::Of(graph.root)));
 }
 
 ObjectGraph KnotListGraphFromJson(std::string_view json) {
@@ -616,7 +647,7 @@ std::string PuzzleInfoJson(const KnotLIst& list) {
     try {
       root.Add(name, f());
     } catch (const std::out_of_range& e) {
-      root.Add(name, Json{});
+      root.Add(name, Json());
       problems.push_back(std::string(name) + " fails: " + e.what());
     }
   };

@@ -24,7 +24,7 @@ bool IsLayout(const StreamNode* node) {
 std::vector<int> Ints(const Value& v, const char* member) {
   if (v.IsNull()) return {};
   if (v.kind != Value::Kind::Node || v.node->kind != NodeKind::PrimitiveArray ||
-      v.node->elementType.primitive != PrimitiveType::Int32)
+      v.node->elementType->primitive != PrimitiveType::Int32)
     Bad(std::string(member) + " is not an int array");
   return v.node->Int32s();
 }
@@ -96,7 +96,7 @@ std::optional<KnotLIst> KnotListFromObjectGraph(const ObjectGraph& graph) {
       const Value& e = v.node->values[i];
       if (e.IsNull()) continue;
       if (e.kind != Value::Kind::Node || e.node->kind != NodeKind::PrimitiveArray ||
-          e.node->elementType.primitive != PrimitiveType::Int32)
+          e.node->elementType->primitive != PrimitiveType::Int32)
         Bad("connections row " + std::to_string(i) + " is not an int array");
       if (e.node->primitives.size() > budget) Bad("shared rows unfold far beyond the size of the stream");
       budget -= e.node->primitives.size();

@@ -1,5 +1,6 @@
 #include "model/object_graph.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -109,15 +110,40 @@ std::vector<int32_t> StreamNode::Int32s() const {
   return out;
 }
 
+const TypeInfo StreamNode::kNoElementType{};
+
+const TypeInfo* ObjectGraph::AddType(TypeInfo type) {
+  types_.push_back(std::move(type));
+  return &types_.back();
+}
+
+const TypeInfo* ObjectGraph::PrimitiveElement(PrimitiveType type) {
+  const auto i = static_cast<std::size_t>(type) % 32;
+  if (!primitiveTypes_[i]) primitiveTypes_[i] = AddType(TypeInfo::Primitive(type));
+  return primitiveTypes_[i];
+}
+
+std::size_t ObjectGraph::EstimatedStreamBytes() const {
+  std::size_t bytes = 256;
+  for (std::size_t i = 0; i < nodeCount_; ++i) {
+    const StreamNode& n = blocks_[i / kBlock][i % kBlock];
+    bytes += 16 + n.text.size() + 5 * n.values.size() + 4 * n.primitives.size();
+  }
+  return bytes;
+}
+
 const ClassInfo* ObjectGraph::AddClass(ClassInfo info) {
   classes_.push_back(std::move(info));
   return &classes_.back();
 }
 
 StreamNode* ObjectGraph::AddNode(NodeKind kind) {
-  nodes_.emplace_back();
-  nodes_.back().kind = kind;
-  return &nodes_.back();
+  // new[] without "()" runs the members' initialisers only; no clearing first.
+  if (nodeCount_ % kBlock == 0) blocks_.emplace_back(new StreamNode[kBlock]);
+  StreamNode* n = &blocks_.back()[nodeCount_ % kBlock];
+  ++nodeCount_;
+  n->kind = kind;
+  return n;
 }
 
 StreamNode* ObjectGraph::AddString(std::string text) {
@@ -126,26 +152,65 @@ StreamNode* ObjectGraph::AddString(std::string text) {
   return n;
 }
 
+namespace {
+// Numbers start at zero; values get their members' initialisers without a
+// clearing pass before.
+template <typename T>
+std::unique_ptr<T[]> NewChunk(std::size_t n) {
+  if constexpr (std::is_arithmetic_v<T>) return std::make_unique<T[]>(n);
+  else return std::unique_ptr<T[]>(new T[n]);
+}
+}  // namespace
+
+template <typename T>
+T* ObjectGraph::Pool<T>::Take(std::size_t n) {
+  constexpr std::size_t kMaxChunk = 4096;
+  if (n == 0) return nullptr;
+  if (n > kMaxChunk / 4) {  // a long run gets a chunk of its own
+    chunks.push_back(NewChunk<T>(n));
+    return chunks.back().get();
+  }
+  if (n > capacity - used) {
+    // Small graphs (a save file) stay small; big ones soon get big chunks.
+    const std::size_t size = std::clamp<std::size_t>(capacity * 2, std::max<std::size_t>(64, n), kMaxChunk);
+    chunks.push_back(NewChunk<T>(size));
+    current = chunks.back().get();
+    used = 0;
+    capacity = size;
+  }
+  T* p = current + used;
+  used += n;
+  return p;
+}
+
 StreamNode* ObjectGraph::AddObject(const ClassInfo* cls) {
   StreamNode* n = AddNode(NodeKind::Object);
   n->cls = cls;
-  n->values.resize(cls->memberNames.size());
+  n->values.data_ = values_.Take(cls->memberNames.size());
+  n->values.size_ = cls->memberNames.size();
+  return n;
+}
+
+StreamNode* ObjectGraph::AddPrimitiveArray(PrimitiveType type, std::size_t length) {
+  StreamNode* n = AddNode(NodeKind::PrimitiveArray);
+  n->elementType = PrimitiveElement(type);
+  n->primitives.data_ = primitives_.Take(length);
+  n->primitives.size_ = length;
   return n;
 }
 
 StreamNode* ObjectGraph::AddInt32Array(const std::vector<int32_t>& values) {
-  StreamNode* n = AddNode(NodeKind::PrimitiveArray);
-  n->elementType = TypeInfo::Primitive(PrimitiveType::Int32);
-  n->primitives.reserve(values.size());
-  for (int32_t v : values) n->primitives.push_back(static_cast<uint32_t>(v));
+  StreamNode* n = AddPrimitiveArray(PrimitiveType::Int32, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) n->primitives[i] = static_cast<uint32_t>(values[i]);
   return n;
 }
 
 StreamNode* ObjectGraph::AddArray(TypeInfo elementType, ArrayShape shape, std::size_t length) {
   StreamNode* n = AddNode(NodeKind::Array);
-  n->elementType = std::move(elementType);
+  n->elementType = AddType(std::move(elementType));
   n->arrayShape = shape;
-  n->values.resize(length);
+  n->values.data_ = values_.Take(length);
+  n->values.size_ = length;
   return n;
 }
 

@@ -8,7 +8,11 @@
 // shared and even cyclic references (legal in a stream) cost nothing and
 // leak nothing.
 #include <cstdint>
+#include <algorithm>
 #include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +82,37 @@ struct Primitive {
 
 struct StreamNode;
 
+// A fixed-length run of elements that the graph owns: member values, array
+// elements, primitive array contents. Graphs have thousands of these; one
+// allocation each would cost more than all the reading.
+template <typename T>
+class GraphSpan {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  const T& at(std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("graph span index");
+    return data_[i];
+  }
+  // Fills every slot; the length is fixed when the node is made.
+  GraphSpan& operator=(std::initializer_list<T> items) {
+    if (items.size() != size_) throw std::length_error("graph span: wrong number of items");
+    std::copy(items.begin(), items.end(), data_);
+    return *this;
+  }
+
+ private:
+  friend class ObjectGraph;
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 struct Value {
   enum class Kind : uint8_t { Null, Primitive, Node };
   Kind kind = Kind::Null;
@@ -107,10 +142,12 @@ struct StreamNode {
   int32_t id = 0;  // as read; the writer numbers afresh
   std::string text;
   const ClassInfo* cls = nullptr;
-  std::vector<Value> values;
+  GraphSpan<Value> values;
   ArrayShape arrayShape = ArrayShape::Single;
-  TypeInfo elementType;
-  std::vector<uint64_t> primitives;
+  const TypeInfo* elementType = &kNoElementType;  // owned by the graph
+  GraphSpan<uint64_t> primitives;
+
+  static const TypeInfo kNoElementType;
 
   // Member value by name (objects); nullptr when there is no such member.
   const Value* Member(std::string_view name) const;
@@ -127,10 +164,13 @@ class ObjectGraph {
   ObjectGraph& operator=(const ObjectGraph&) = delete;
 
   const ClassInfo* AddClass(ClassInfo info);
+  const TypeInfo* AddType(TypeInfo type);
+  const TypeInfo* PrimitiveElement(PrimitiveType type);  // one per graph and kind
   StreamNode* AddNode(NodeKind kind);
   StreamNode* AddString(std::string text);
   StreamNode* AddObject(const ClassInfo* cls);  // values sized to the members, all null
   StreamNode* AddInt32Array(const std::vector<int32_t>& values);
+  StreamNode* AddPrimitiveArray(PrimitiveType type, std::size_t length);  // all zero
   StreamNode* AddArray(TypeInfo elementType, ArrayShape shape, std::size_t length);
 
   const StreamNode* root = nullptr;
@@ -139,11 +179,28 @@ class ObjectGraph {
   // whoever unfolds one into plain copies keeps its work in proportion to
   // this.
   std::size_t sourceBytes = 0;
-  std::size_t NodeCount() const { return nodes_.size(); }
+  std::size_t NodeCount() const { return nodeCount_; }
+  // Roughly the size of the stream this graph makes (for buffer sizing).
+  std::size_t EstimatedStreamBytes() const;
 
  private:
-  std::deque<StreamNode> nodes_;
+  // Nodes live in blocks that never move: values point at them.
+  static constexpr std::size_t kBlock = 256;
+  std::vector<std::unique_ptr<StreamNode[]>> blocks_;
+  std::size_t nodeCount_ = 0;
   std::deque<ClassInfo> classes_;
+  std::deque<TypeInfo> types_;
+
+  template <typename T>
+  struct Pool {
+    std::vector<std::unique_ptr<T[]>> chunks;
+    T* current = nullptr;
+    std::size_t used = 0, capacity = 0;
+    T* Take(std::size_t n);
+  };
+  Pool<Value> values_;
+  Pool<uint64_t> primitives_;
+  const TypeInfo* primitiveTypes_[32] = {};
 };
 
 }  // namespace knotwork

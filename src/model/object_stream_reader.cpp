@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "model/flat_map.h"
 #include "model/object_stream.h"
 
 namespace knotwork {
@@ -34,6 +35,9 @@ class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {
     graph_.sourceBytes = bytes.size();
+    // A level spends some 30 bytes per object; guessing saves rehashing.
+    objects_.Reserve(bytes.size() / 32);
+    pending_.reserve(bytes.size() / 40);
   }
 
   ObjectGraph Read() {
@@ -56,13 +60,16 @@ class Reader {
     }
 
     for (const Pending& ref : pending_) {
-      auto it = objects_.find(ref.id);
-      if (it == objects_.end()) Fail("reference to object " + std::to_string(ref.id) + ", which the stream does not carry");
-      *ref.slot = Value::Of(it->second);
+      StreamNode* const* target = objects_.Find(ref.id);
+      if (!target) Fail("reference to object " + std::to_string(ref.id) + ", which the stream does not carry");
+      // A record written in place has one owner. Letting references share
+      // it would let a few bytes stand for an exponentially large tree.
+      if ((*target)->inlined) Fail("reference to object " + std::to_string(ref.id) + ", which is written in place");
+      *ref.slot = Value::Of(*target);
     }
-    auto root = objects_.find(rootId);
-    if (root == objects_.end()) Fail("the root object " + std::to_string(rootId) + " is missing");
-    graph_.root = root->second;
+    StreamNode* const* root = objects_.Find(rootId);
+    if (!root) Fail("the root object " + std::to_string(rootId) + " is missing");
+    graph_.root = *root;
     return std::move(graph_);
   }
 
@@ -188,7 +195,7 @@ class Reader {
 
   void Register(int32_t id, StreamNode* node) {
     node->id = id;
-    if (!objects_.emplace(id, node).second) Fail("object id " + std::to_string(id) + " used twice");
+    if (!objects_.Insert(id, node).second) Fail("object id " + std::to_string(id) + " used twice");
   }
 
   // One value in a member or element slot. Returns the number of slots it
@@ -309,9 +316,7 @@ class Reader {
     if (length < 0) Fail("negative array length");
     if (static_cast<std::size_t>(length) > Remaining() / static_cast<std::size_t>(size))
       Fail("array length " + std::to_string(length) + " is larger than the rest of the stream");
-    StreamNode* n = graph_.AddNode(NodeKind::PrimitiveArray);
-    n->elementType = TypeInfo::Primitive(prim);
-    n->primitives.resize(static_cast<std::size_t>(length));
+    StreamNode* n = graph_.AddPrimitiveArray(prim, static_cast<std::size_t>(length));
     if (size == 4) {
       for (auto& v : n->primitives) {
         uint32_t w;
@@ -341,7 +346,7 @@ class Reader {
   const uint8_t* end_;
   int depth_ = 0;
   ObjectGraph graph_;
-  std::unordered_map<int32_t, StreamNode*> objects_;
+  detail::FlatMap<int32_t, StreamNode*> objects_;
   std::unordered_map<int32_t, const ClassInfo*> classes_;
   std::unordered_map<int32_t, std::string> libraries_;
   std::vector<Pending> pending_;

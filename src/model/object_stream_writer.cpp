@@ -1,10 +1,13 @@
 // Writing an object graph as an object stream (shape: see object_stream.h).
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/flat_map.h"
 #include "model/object_stream.h"
 
 namespace knotwork {
@@ -23,21 +26,22 @@ class Writer {
  public:
   std::vector<uint8_t> Write(const ObjectGraph& graph) {
     if (graph.root == nullptr) Fail("the graph has no root");
-    out_.reserve(256 + graph.NodeCount() * 24);
+    out_.Reserve(graph.EstimatedStreamBytes());
     Byte(kHeader);
     Int32(1);   // root id
     Int32(-1);  // header id
     Int32(1);   // format version 1.0
     Int32(0);
-    ids_[graph.root] = next_++;
+    ids_.Reserve(graph.NodeCount());
+    ids_.Insert(graph.root, next_++);
     WriteRecord(graph.root, 1);
     while (!queue_.empty()) {
       const StreamNode* n = queue_.front();
       queue_.pop_front();
-      WriteRecord(n, ids_.at(n));
+      WriteRecord(n, *ids_.Find(n));
     }
     Byte(kMessageEnd);
-    return std::move(out_);
+    return out_.Take();
   }
 
  private:
@@ -45,9 +49,34 @@ class Writer {
     throw SerializationException("object stream writer: " + what);
   }
 
-  void Byte(uint8_t b) { out_.push_back(b); }
+  // An output buffer that grows without clearing what it is about to
+  // overwrite anyway.
+  class Buffer {
+   public:
+    void Reserve(std::size_t n) {
+      if (n <= capacity_) return;
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[n]);
+      if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+      data_ = std::move(bigger);
+      capacity_ = n;
+    }
+    uint8_t* Grow(std::size_t n) {
+      if (size_ + n > capacity_) Reserve(std::max(capacity_ * 2, size_ + n));
+      uint8_t* p = data_.get() + size_;
+      size_ += n;
+      return p;
+    }
+    std::vector<uint8_t> Take() const { return std::vector<uint8_t>(data_.get(), data_.get() + size_); }
+
+   private:
+    std::unique_ptr<uint8_t[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
+
+  void Byte(uint8_t b) { *out_.Grow(1) = b; }
   void Raw(uint64_t v, int size) {
-    for (int i = 0; i < size; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    uint8_t* p = out_.Grow(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
   }
   void Int32(int32_t v) { Raw(static_cast<uint32_t>(v), 4); }
   void String(const std::string& s) {
@@ -59,7 +88,7 @@ class Writer {
       if (n) b |= 0x80;
       Byte(b);
     } while (n);
-    out_.insert(out_.end(), s.begin(), s.end());
+    if (!s.empty()) std::memcpy(out_.Grow(s.size()), s.data(), s.size());
   }
   static int32_t Length(std::size_t n) {
     if (n > 0x7fffffffu) Fail("an array too long for the format");
@@ -108,16 +137,14 @@ class Writer {
         return;
       case NodeKind::Object: return WriteObject(n, id);
       case NodeKind::PrimitiveArray: {
-        const int size = PrimitiveSize(n->elementType.primitive);
+        const int size = PrimitiveSize(n->elementType->primitive);
         if (size == 0) Fail("an array of a primitive the format reader does not take");
         Byte(kArraySinglePrimitive);
         Int32(id);
         Int32(Length(n->primitives.size()));
-        Byte(static_cast<uint8_t>(n->elementType.primitive));
+        Byte(static_cast<uint8_t>(n->elementType->primitive));
         if (size == 4) {
-          const std::size_t at = out_.size();
-          out_.resize(at + 4 * n->primitives.size());
-          uint8_t* dst = out_.data() + at;
+          uint8_t* dst = out_.Grow(4 * n->primitives.size());
           for (uint64_t v : n->primitives) {
             const uint32_t w = static_cast<uint32_t>(v);
             std::memcpy(dst, &w, 4);  // little-endian hosts, like the reader
@@ -137,7 +164,7 @@ class Writer {
     if (cls == nullptr || n->values.size() != cls->memberNames.size() ||
         cls->memberTypes.size() != cls->memberNames.size())
       Fail("an object whose values do not match its class");
-    auto known = classIds_.find(cls);
+    auto known = std::find_if(classIds_.begin(), classIds_.end(), [&](const auto& c) { return c.first == cls; });
     if (known != classIds_.end()) {
       Byte(kClassWithId);
       Int32(id);
@@ -153,7 +180,7 @@ class Writer {
       for (const TypeInfo& t : cls->memberTypes) Byte(static_cast<uint8_t>(t.kind));
       for (const TypeInfo& t : cls->memberTypes) AdditionalInfo(t);
       if (!cls->system) Int32(libraryIds_.at(cls->library));
-      classIds_.emplace(cls, id);
+      classIds_.emplace_back(cls, id);
     }
     for (std::size_t i = 0; i < n->values.size(); ++i) {
       const TypeInfo& t = cls->memberTypes[i];
@@ -171,7 +198,7 @@ class Writer {
   }
 
   void WriteArray(const StreamNode* n, int32_t id) {
-    const TypeInfo& e = n->elementType;
+    const TypeInfo& e = *n->elementType;
     const bool single = n->arrayShape == ArrayShape::Single;
     if (single && e.kind == BinaryType::String) {
       Byte(kArraySingleString);
@@ -217,20 +244,21 @@ class Writer {
     if (v.kind == Value::Kind::Primitive) Fail("a primitive where the format wants an object");
     const StreamNode* n = v.node;
     if (n->kind == NodeKind::Object && n->inlined) {
-      if (!inlineStack_.insert(n).second) Fail("an object that holds itself in place");
-      if (inlineStack_.size() > kMaxInlineNesting) Fail("objects held in place nest too deep");
+      if (std::find(inlineStack_.begin(), inlineStack_.end(), n) != inlineStack_.end())
+        Fail("an object that holds itself in place");
+      if (inlineStack_.size() >= kMaxInlineNesting) Fail("objects held in place nest too deep");
+      inlineStack_.push_back(n);
       WriteRecord(n, -NewId());
-      inlineStack_.erase(n);
+      inlineStack_.pop_back();
       return;
     }
-    auto it = ids_.find(n);
-    if (it != ids_.end()) {
+    if (const int32_t* known = ids_.Find(n)) {
       Byte(kMemberReference);
-      Int32(it->second);
+      Int32(*known);
       return;
     }
     const int32_t id = NewId();
-    ids_.emplace(n, id);
+    ids_.Insert(n, id);
     if (n->kind == NodeKind::String) {
       WriteRecord(n, id);  // where it first occurs; referenced afterwards
       return;
@@ -240,12 +268,12 @@ class Writer {
     Int32(id);
   }
 
-  std::vector<uint8_t> out_;
+  Buffer out_;
   int32_t next_ = 1;
-  std::unordered_map<const StreamNode*, int32_t> ids_;
-  std::unordered_map<const ClassInfo*, int32_t> classIds_;
+  detail::FlatMap<const StreamNode*, int32_t> ids_;
+  std::vector<std::pair<const ClassInfo*, int32_t>> classIds_;  // a stream has few classes
   std::unordered_map<std::string, int32_t> libraryIds_;
-  std::unordered_set<const StreamNode*> inlineStack_;
+  std::vector<const StreamNode*> inlineStack_;
   std::deque<const StreamNode*> queue_;
 };
 

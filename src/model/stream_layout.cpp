@@ -130,7 +130,7 @@ std::vector<int> ReadInts(const Value& list, const char* what) {
   if (size == 0) return {};
   const StreamNode* items = itemsValue.node;
   if (itemsValue.kind != Value::Kind::Node || items->kind != NodeKind::PrimitiveArray ||
-      items->elementType.primitive != PrimitiveType::Int32)
+      items->elementType->primitive != PrimitiveType::Int32)
     throw SerializationException(std::string(what) + ": the list's items are not an int array");
   if (items->primitives.size() < size) ShortItems(what);
   std::vector<int> out;

@@ -27,6 +27,17 @@ StreamNode* Vector3SerializationSurrogate::GetObjectData(const Vector3& v, Objec
 }
 
 Vector3 Vector3SerializationSurrogate::SetObjectData(const StreamNode& record) {
+  // The usual record: exactly x, y, z as floats, in that order.
+  if (record.cls != nullptr && record.values.size() == 3) {
+    const auto& names = record.cls->memberNames;
+    auto is = [&](std::size_t i, char c) { return names[i].size() == 1 && names[i][0] == c; };
+    auto single = [&](std::size_t i) {
+      return record.values[i].kind == Value::Kind::Primitive && record.values[i].primitive.type == PrimitiveType::Single;
+    };
+    if (names.size() == 3 && is(0, 'x') && is(1, 'y') && is(2, 'z') && single(0) && single(1) && single(2))
+      return Vector3(record.values[0].primitive.AsSingle(), record.values[1].primitive.AsSingle(),
+                     record.values[2].primitive.AsSingle());
+  }
   auto get = [&](const char* name) {
     const Value* v = record.Member(name);
     if (v == nullptr) throw SerializationException(std::string("a vector without member \"") + name + "\"");

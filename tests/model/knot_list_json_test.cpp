@@ -166,6 +166,22 @@ TEST(GraphJson, SelfReferenceIsAnErrorNotARecursion) {
   EXPECT_THROW(ObjectGraphToJson(ReadObjectStream(WriteObjectStream(g))), std::runtime_error);
 }
 
+TEST(GraphJson, SharedArraysCannotUnfoldWithoutBound) {
+  // 40 arrays, each holding the next one twice: a few hundred bytes that
+  // would print as 2^40 leaves.
+  ObjectGraph g;
+  StreamNode* next = g.AddInt32Array({1});
+  for (int i = 0; i < 40; ++i) {
+    StreamNode* a = g.AddArray(TypeInfo::Of(BinaryType::Object), ArrayShape::Single, 2);
+    a->values = {Value::Of(next), Value::Of(next)};
+    next = a;
+  }
+  g.root = next;
+  const std::vector<uint8_t> bytes = WriteObjectStream(g);
+  EXPECT_LT(bytes.size(), 1000u);
+  EXPECT_THROW(ObjectGraphToJson(ReadObjectStream(bytes)), std::runtime_error);
+}
+
 TEST(PuzzleInfo, SoundPuzzle) {
   EXPECT_TRUE(FindPuzzleProblems(Line3()).empty());
   EXPECT_EQ(PuzzleInfoJson(Line3()),

@@ -197,6 +197,15 @@ TEST(ObjectStreamReader, RejectsMalformedStreams) {
       {"null run in a member", [&](StreamBytes& s) { knotList(s, [](StreamBytes& t) { t.Byte(13).Byte(2); }); s.End(); }},
       {"null run past the array end",
        [&](StreamBytes& s) { knotList(s, vectorArray([](StreamBytes& t) { t.Byte(13).Byte(2); })); s.End(); }},
+      {"reference to a vector written in place",
+       [&](StreamBytes& s) {
+         knotList(s, [&](StreamBytes& t) {
+           t.Byte(7).Int32(5).Byte(0).Int32(1).Int32(2).Byte(kClass).String("V").Int32(2);
+           xyz({"x", "y", "z"})(t);
+           t.Ref(-6);
+         });
+         s.End();
+       }},
       {"vector without z",
        [&](StreamBytes& s) { knotList(s, vectorArray(xyz({"x", "y", "w"}))); s.End(); }},
       {"colors that are a string",
