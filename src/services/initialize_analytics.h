@@ -1,0 +1,26 @@
+#pragma once
+// Starts the analytics service when it is created and settles consent: once
+// the service has started and reports that no consent is required,
+// `analyticsConsentChecked` becomes true and queued events may be sent. Its
+// object survives scene changes; one per run is enough (the scene set-up
+// creates it only when none survives from an earlier scene).
+#include <memory>
+
+#include "engine/component.h"
+
+namespace knotwork {
+
+class InitializeAnalytics : public engine::ComponentOf<InitializeAnalytics> {
+ public:
+  static bool analyticsConsentChecked;
+
+ protected:
+  void OnCreation() override;
+
+ private:
+  engine::Routine Initialize();
+  std::shared_ptr<class IAnalyticsService> service_;
+  std::shared_ptr<class AnalyticsOperation> step_;
+};
+
+}  // namespace knotwork
