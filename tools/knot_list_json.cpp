@@ -247,8 +247,19 @@ class GraphToJson {
         if (t.find_first_of(".e") == std::string::npos) t += ".0";
         return Json::Number(t);
       }
+      // Whole numbers exactly, from their own type (a double would round
+      // the 64-bit ones).
       case PrimitiveType::UInt64: return Json::Number(std::to_string(p.bits));
-      default: return Json::Number(std::to_string(static_cast<long long>(p.ToDouble())));
+      case PrimitiveType::Int64:
+      case PrimitiveType::TimeSpan:
+      case PrimitiveType::DateTime: return Json::Number(std::to_string(static_cast<int64_t>(p.bits)));
+      case PrimitiveType::UInt32: return Json::Number(std::to_string(static_cast<uint32_t>(p.bits)));
+      case PrimitiveType::Int32: return Json::Number(std::to_string(p.AsInt32()));
+      case PrimitiveType::Int16: return Json::Number(std::to_string(static_cast<int16_t>(p.bits)));
+      case PrimitiveType::UInt16: return Json::Number(std::to_string(static_cast<uint16_t>(p.bits)));
+      case PrimitiveType::SByte: return Json::Number(std::to_string(static_cast<int8_t>(p.bits)));
+      case PrimitiveType::Byte: return Json::Number(std::to_string(static_cast<uint8_t>(p.bits)));
+      default: return Json();  // kinds the reader never produces
     }
   }
 

@@ -153,6 +153,30 @@ TEST(GraphJson, SaveRecordsAndOddStrings) {
             "{\n  \"unlocked\": [\n    \"a\\ufffd\\\"b\\n\",\n    \"W\xc3\xbcrfel\"\n  ]\n}\n");
 }
 
+TEST(GraphJson, EveryNumberKindPrintsExactly) {
+  ObjectGraph g;
+  ClassInfo c;
+  c.name = "Numbers";
+  c.library = "l";
+  const std::vector<std::pair<PrimitiveType, uint64_t>> values = {
+      {PrimitiveType::Int64, 0x7fffffffffffffffULL}, {PrimitiveType::Int64, 0x8000000000000000ULL},
+      {PrimitiveType::UInt64, ~0ULL},                 {PrimitiveType::UInt32, 0xffffffffULL},
+      {PrimitiveType::Int16, 0x8000},                 {PrimitiveType::SByte, 0xff},
+      {PrimitiveType::Byte, 0xff},                    {PrimitiveType::Boolean, 1},
+      {PrimitiveType::Double, std::bit_cast<uint64_t>(0.1)}};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    c.memberNames.push_back("m" + std::to_string(i));
+    c.memberTypes.push_back(TypeInfo::Primitive(values[i].first));
+  }
+  StreamNode* n = g.AddObject(g.AddClass(c));
+  for (std::size_t i = 0; i < values.size(); ++i) n->values[i] = Value::Of(Primitive{values[i].first, values[i].second});
+  g.root = n;
+  EXPECT_EQ(ObjectGraphToJson(ReadObjectStream(WriteObjectStream(g))),
+            "{\n  \"m0\": 9223372036854775807,\n  \"m1\": -9223372036854775808,\n  \"m2\": 18446744073709551615,\n"
+            "  \"m3\": 4294967295,\n  \"m4\": -32768,\n  \"m5\": -1,\n  \"m6\": 255,\n  \"m7\": true,\n"
+            "  \"m8\": 0.1\n}\n");
+}
+
 TEST(GraphJson, SelfReferenceIsAnErrorNotARecursion) {
   ObjectGraph g;
   ClassInfo c;
