@@ -57,11 +57,34 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
     const Vector3 scale = o->transform.LossyScale();
     // The knot's radius on screen, from a point half a knot to its side.
     const Vector3 edge = cam->WorldToScreenPoint(world + cam->GetTransform().Right() * (0.5f * scale.x));
+    // Whether a press right there reaches this knot first (what a drag
+    // onto it needs): nothing nearer in the way, not the shape, not a knot.
+    bool reachable = false;
+    if (s.z > 0)
+      if (auto hit = scene.Raycast(cam->ScreenPointToRay(Vector3(s.x, s.y, 0))))
+        for (engine::SceneObject* h = hit->object; h; h = h->Parent())
+          if (h == o) { reachable = true; break; }
+    // Whether pressing there picks this knot to draw from: the first
+    // coloured knot along the ray, through everything else.
+    bool selectable = false;
+    if (s.z > 0 && k->Color() != 0)
+      for (const engine::RaycastHit& hit : scene.RaycastAll(cam->ScreenPointToRay(Vector3(s.x, s.y, 0)), 1e6f)) {
+        IKnot* other = nullptr;
+        for (engine::SceneObject* h = hit.object; h && !other; h = h->Parent())
+          for (size_t j = 0; j < inst->knots.size() && !other; ++j)
+            if (inst->knots[j] == h) other = inst->Knot(static_cast<int>(j));
+        if (other && other->Color() != 0) {
+          selectable = other == k;
+          break;
+        }
+      }
     out += (id ? ",{" : "{");
     out += "\"id\":" + std::to_string(id) + ",\"color\":" + std::to_string(k->Color()) +
            ",\"end\":" + (k->End() ? "true" : "false") + ",\"x\":" + Num(s.x) +
            ",\"y\":" + Num(static_cast<float>(screen.y) - s.y) + ",\"depth\":" + Num(s.z) +
-           ",\"radius\":" + Num(glm::length(Vector2(edge) - Vector2(s))) + "}";
+           ",\"radius\":" + Num(glm::length(Vector2(edge) - Vector2(s))) +
+           ",\"reachable\":" + (reachable ? "true" : "false") +
+           ",\"selectable\":" + (selectable ? "true" : "false") + "}";
   }
   out += "],\"solution\":[";
   bool first = true;

@@ -1,0 +1,170 @@
+// The browser build on a phone: headless Chromium with a phone's viewport,
+// touch and pixel ratio. The page loads and draws the puzzle in the colours
+// the game holds, a finger drag along a stored solution line colours it, a
+// pinch zooms, stored preferences survive reloads, the service worker keeps
+// the game playable offline, and the download stays small.
+//   node browser_e2e.js path/to/site
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { spawn, execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { decodePng } = require('./png');
+const lib = require('./lib');
+
+const site = path.resolve(process.argv[2]);
+const artifacts = lib.artifactsDir();
+
+function chromiumPath() {
+  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
+    if (p && fs.existsSync(p)) return p;
+  return execFileSync('which', ['chromium']).toString().trim();
+}
+
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('knotwork_debug_state', 'string', [], [])));
+}
+
+async function shot(page, name) {
+  const buf = await page.screenshot({ path: path.join(artifacts, name) });
+  return decodePng(buf);
+}
+
+async function loaded(page, url) {
+  const t0 = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
+  const firstFrame = await page.evaluate(() => Module.firstFrameTime);
+  const s = await lib.waitFor('the puzzle', async () => {
+    const st = await state(page);
+    return st.knots.length > 0 && st.frame > 5 ? st : null;
+  }, 30000);
+  return { firstFrame, wall: Date.now() - t0, state: s };
+}
+
+async function touchLine(cdp, points, ratio) {
+  const at = ([x, y]) => ({ x: x / ratio, y: y / ratio, id: 1 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(points[0])] });
+  for (const p of points.slice(1)) {
+    await lib.sleep(35);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(p)] });
+  }
+  await lib.sleep(60);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Two fingers moving apart from `centre` (CSS pixels).
+async function pinchOut(cdp, centre, from, to) {
+  const pts = (d) => [{ x: centre[0] - d, y: centre[1], id: 1 }, { x: centre[0] + d, y: centre[1], id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: pts(from) });
+  for (let i = 1; i <= 10; i++) {
+    await lib.sleep(35);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: pts(from + (to - from) * i / 10) });
+  }
+  await lib.sleep(60);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+function spread(st) {
+  const xs = st.knots.map((k) => k.x), ys = st.knots.map((k) => k.y);
+  return Math.max(...xs) - Math.min(...xs) + Math.max(...ys) - Math.min(...ys);
+}
+
+// A point (CSS pixels) in the lower middle of the screen far from any knot.
+function emptySpot(st) {
+  let best = null, bestD = -1;
+  for (let fy = 0.55; fy <= 0.8; fy += 0.05)
+    for (let fx = 0.35; fx <= 0.65; fx += 0.05) {
+      const p = [fx * st.width, fy * st.height];
+      const d = Math.min(...st.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
+      if (d > bestD) { bestD = d; best = p; }
+    }
+  return [best[0] / st.pixelRatio, best[1] / st.pixelRatio];
+}
+
+(async () => {
+  // Download size: what a phone fetches, gzipped.
+  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+  const sizes = {};
+  for (const f of files) sizes[f] = zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  console.log('gzipped download:', JSON.stringify(sizes), 'total', total, 'bytes');
+  assert.ok(total < 1024 * 1024, `the gzipped download is ${total} bytes, over 1 MB`);
+
+  const port = await lib.freePort();
+  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+    { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
+    args: ['--enable-unsafe-swiftshader'] });
+  try {
+    await lib.waitFor('the server', async () => (await fetch(url)).ok, 10000);
+    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+      isMobile: true, hasTouch: true });
+    const page = await ctx.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    const first = await loaded(page, url);
+    console.log(`first frame ${first.firstFrame.toFixed(0)} ms after navigation (page ready ${first.wall} ms)`);
+    assert.ok(first.firstFrame < 1500, `first frame after ${first.firstFrame} ms`);
+    let st = first.state;
+    assert.strictEqual(st.width, 780, 'the canvas fills the phone screen at its pixel ratio');
+    assert.strictEqual(st.height, 1688);
+    const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
+    assert.ok(scroll[0] <= scroll[1], 'the page itself does not scroll');
+
+    let png = await shot(page, 'browser_start.png');
+    let complaints = lib.checkKnotColours(st, png);
+    assert.deepStrictEqual(complaints, [], complaints.join('\n'));
+
+    // A finger along the first stored line colours it; the pixels agree.
+    const cdp = await ctx.newCDPSession(page);
+    const line = st.solution[0];
+    await touchLine(cdp, lib.linePoints(st, line.path), st.pixelRatio);
+    st = await lib.waitFor('the touched line', async () => {
+      const s = await state(page);
+      return lib.lineColoured(s, line) ? s : null;
+    }, 5000);
+    await lib.sleep(200);
+    png = await shot(page, 'browser_line.png');
+    complaints = lib.checkKnotColours(st, png);
+    assert.deepStrictEqual(complaints, [], complaints.join('\n'));
+
+    // A pinch zooms: the puzzle grows on screen.
+    const before = spread(st);
+    await pinchOut(cdp, emptySpot(st), 40, 140);
+    st = await lib.waitFor('the zoom', async () => {
+      const s = await state(page);
+      return spread(s) > before * 1.08 ? s : null;
+    }, 5000);
+    console.log(`pinch: puzzle spread ${before.toFixed(0)} -> ${spread(st).toFixed(0)} pixels`);
+    await shot(page, 'browser_pinched.png');
+
+    // A recorded preference survives two reloads.
+    await page.evaluate(() => Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'],
+      ['E2ERecorded', 'kept']));
+    for (let i = 0; i < 2; i++) {
+      await loaded(page, url);
+      const v = await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
+      assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
+    }
+
+    // Installed and offline: the service worker answers for the network.
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+      { timeout: 15000 });
+    await ctx.setOffline(true);
+    const offline = await loaded(page, url);
+    assert.ok(offline.state.knots.length > 0, 'the game starts offline');
+    await ctx.setOffline(false);
+    assert.deepStrictEqual(errors, [], 'no page errors');
+    console.log('browser: drawn, touched, pinched, kept, offline');
+  } finally {
+    await browser.close();
+    server.kill('SIGTERM');
+  }
+})().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});

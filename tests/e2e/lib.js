@@ -1,0 +1,179 @@
+// Helpers shared by the desktop and browser runs: waiting, temporary
+// folders, colour checks against the game's own palette, and reading
+// solution lines from the test build's debug query.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const net = require('net');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(what, fn, timeoutMs = 20000, everyMs = 50) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(everyMs);
+  }
+  throw new Error(`timed out waiting for ${what}${last instanceof Error ? ': ' + last.message : ''}`);
+}
+
+function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.unref();
+    srv.on('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+function artifactsDir() {
+  const dir = process.env.KNOTWORK_ARTIFACTS || path.join(__dirname, 'artifacts');
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+const dist2 = (a, b) => (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2 + (a[2] - b[2]) ** 2;
+
+// The index of the palette colour nearest to an RGB pixel, among the first
+// `count` entries (the puzzle's colours). Lighting makes a knot brighter or
+// darker, so the shades are compared by direction as well as by distance.
+function nearestPalette(palette, rgb, count = palette.length) {
+  let best = -1, bestD = Infinity;
+  const unit = (c) => { const n = Math.hypot(...c) || 1; return c.map((v) => v * 255 / n); };
+  palette.slice(0, count).forEach((c, i) => {
+    if (!c) return;
+    const d = dist2(c, rgb) + 2 * dist2(unit(c), unit(rgb));
+    if (d < bestD) { bestD = d; best = i; }
+  });
+  return best;
+}
+
+// Knots whose centre no nearer knot covers and that lie in front of the
+// puzzle's middle: what a player sees of them is their own colour.
+function unobstructedKnots(state) {
+  const knots = state.knots.filter((k) => k.depth > 0);
+  const depths = knots.map((k) => k.depth).sort((a, b) => a - b);
+  const middle = depths[Math.floor(depths.length / 2)] ?? 0;
+  return knots.filter((k) => {
+    if (k.x < 2 || k.y < 2 || k.x > state.width - 3 || k.y > state.height - 3) return false;
+    if (k.depth > middle) return false;
+    return !knots.some((o) => o !== k && o.depth < k.depth &&
+      Math.hypot(o.x - k.x, o.y - k.y) < o.radius + 2);
+  });
+}
+
+// Checks every visible knot's centre against the colour the game gave it.
+// Returns a list of complaints (empty when all agree).
+function checkKnotColours(state, png, scale = 1) {
+  const complaints = [];
+  const visible = unobstructedKnots(state);
+  if (visible.length < 3) complaints.push(`only ${visible.length} knots visible`);
+  const used = Math.max(0, ...state.solution.map((l) => l.color)) + 1;
+  for (const k of visible) {
+    // The centre and four points around it: a highlight of the light may
+    // sit on any one of them, not on most.
+    const r = k.radius * 0.45;
+    const samples = [[0, 0], [-r, -r], [r, -r], [-r, r], [r, r]].map(([dx, dy]) => png.at((k.x + dx) * scale, (k.y + dy) * scale));
+    const votes = samples.map((p) => nearestPalette(state.palette, p, used));
+    const rgb = samples[0];
+    const got = votes.filter((v) => v === k.color).length >= 3 ? k.color : votes[0];
+    if (got !== k.color)
+      complaints.push(`knot ${k.id} at (${k.x.toFixed(0)}, ${k.y.toFixed(0)}) shows ${rgb} (colour ${got}), ` +
+        `the game says colour ${k.color} ${JSON.stringify(state.palette[k.color])}`);
+  }
+  return complaints;
+}
+
+// Points along a solution line, a few per step, in drawable pixels.
+function linePoints(state, pathIds, perStep = 4) {
+  const byId = new Map(state.knots.map((k) => [k.id, k]));
+  const pts = [];
+  for (let i = 0; i < pathIds.length; i++) {
+    const k = byId.get(pathIds[i]);
+    if (i === 0) { pts.push([k.x, k.y]); continue; }
+    const p = byId.get(pathIds[i - 1]);
+    for (let s = 1; s <= perStep; s++)
+      pts.push([p.x + (k.x - p.x) * s / perStep, p.y + (k.y - p.y) * s / perStep]);
+  }
+  return pts;
+}
+
+function lineColoured(state, line) {
+  const byId = new Map(state.knots.map((k) => [k.id, k]));
+  return line.path.every((id) => byId.get(id).color === line.color);
+}
+
+// A spot far from every knot (drawable pixels), where a drag turns the
+// puzzle instead of drawing.
+function emptySpot(state) {
+  let best = null, bestD = -1;
+  for (let fy = 0.2; fy <= 0.85; fy += 0.05)
+    for (let fx = 0.15; fx <= 0.85; fx += 0.05) {
+      const p = [fx * state.width, fy * state.height];
+      const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
+      if (d > bestD) { bestD = d; best = p; }
+    }
+  return best;
+}
+
+// Draws one stored solution line as a player would: strokes from the last
+// knot of the line drawn so far through as many following knots as can be
+// reached from here, then turns the puzzle (a drag on empty space) until
+// the next ones come into reach, and goes on from where the line ends.
+//   io.readState(): the current debug state
+//   io.stroke(points): press, move through the points, release (drawable px)
+//   io.turn(from, dx, dy): drag from an empty spot by (dx, dy) pixels
+async function drawLine(line, io) {
+  let done = 0;  // path[0..done] is drawn
+  let turns = 0;
+  let direction = 0;
+  while (done < line.path.length - 1) {
+    let st = await io.readState();
+    const byId = new Map(st.knots.map((k) => [k.id, k]));
+    const reach = (i) => byId.get(line.path[i]).reachable;
+    const select = (i) => byId.get(line.path[i]).selectable;
+    let j = done;
+    while (j + 1 < line.path.length && reach(j + 1)) j++;
+    if (j > done && select(done)) {
+      await io.stroke(linePoints(st, line.path.slice(done, j + 1)));
+      await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => {
+        const s = await io.readState();
+        const k = new Map(s.knots.map((x) => [x.id, x]));
+        return line.path.slice(0, j + 1).every((id) => k.get(id).color === line.color);
+      }, 4000);
+      done = j;
+      continue;
+    }
+    // Turn towards the knot wanted next: keep turning one way while that
+    // brings it nearer to the camera, else try the next way.
+    if (++turns > 60) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
+    const target = line.path[select(done) ? done + 1 : done];
+    const before = byId.get(target).depth;
+    const step = Math.round(st.width * 0.12);
+    const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][direction];
+    await io.turn(emptySpot(st), dx, dy);
+    await sleep(150);
+    st = await io.readState();
+    if (st.knots.find((k) => k.id === target).depth >= before - 1e-3) direction = (direction + 1) % 4;
+  }
+}
+
+module.exports = {
+  emptySpot, drawLine,
+  sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
+  linePoints, lineColoured,
+};
