@@ -1,0 +1,328 @@
+#include "game/play_interface.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/rendering.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/widgets.h"
+#include "game/play_scene.h"
+#include "play/game_controller.h"
+#include "play/input_controller2.h"
+#include "play/knot_list_instantiator.h"
+#include "play/number_colorized_text.h"
+#include "play/win_screen.h"
+#include "progress/fill_stars_level_finsihed.h"
+#include "progress/hint_connector.h"
+#include "progress/hint_system.h"
+#include "progress/xp_level_text.h"
+#include "progress/xp_progress_bar.h"
+#include "progress/xp_save_system.h"
+#include "services/hints_analytics.h"
+#include "services/initialize_analytics.h"
+#include "ui/hints_text.h"
+#include "ui/progress_bar.h"
+#include "ui/rect_random_spawner.h"
+#include "ui/scale_over_time.h"
+
+namespace knotwork::game {
+
+namespace {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::SceneObject;
+
+constexpr Color kCard{0.11f, 0.125f, 0.17f, 0.96f};
+constexpr Color kButton{0.20f, 0.23f, 0.31f, 1};
+constexpr Color kAccent{0.98f, 0.76f, 0.22f, 1};  // stars, the next-level control
+constexpr Color kTextColor{0.92f, 0.93f, 0.96f, 1};
+constexpr Color kDim{0.92f, 0.93f, 0.96f, 0.55f};
+constexpr Color kStarOff{0.32f, 0.35f, 0.43f, 1};
+constexpr Color kTrack{0.05f, 0.06f, 0.08f, 0.9f};
+constexpr Color kXpFill{0.36f, 0.78f, 0.98f, 1};
+
+struct Place {
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 size{100, 100};
+  Vector2 position{0, 0};
+};
+
+RectTransform* Placed(SceneObject* o, const Place& p) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = p.anchorMin;
+  rt->anchorMax = p.anchorMax;
+  rt->pivot = p.pivot;
+  rt->sizeDelta = p.size;
+  rt->SetAnchoredPosition(p.position);
+  return rt;
+}
+
+Place Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+
+SceneObject* Panel(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, Color color,
+                   const char* sprite = "panel") {
+  SceneObject* o = s.CreateObject(name, parent);
+  Placed(o, p);
+  auto* image = o->AddComponent<engine::Image>();
+  image->sprite = sprite;
+  image->color = color;
+  return o;
+}
+
+engine::Text* Label(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const std::string& text,
+                    float size, Color color = kTextColor,
+                    engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
+  SceneObject* o = s.CreateObject(name, parent);
+  Placed(o, p);
+  auto* t = o->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  return t;
+}
+
+// A rounded button with an icon, and a caption beside it when given.
+engine::Button* IconButton(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const char* icon,
+                           Color color = kButton, const char* caption = nullptr) {
+  SceneObject* o = Panel(s, name, parent, p, color);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = o->GetComponent<engine::Image>();
+  const float side = std::min(p.size.x, p.size.y) * 0.6f;
+  Place iconPlace{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {0, 0}};
+  if (caption) iconPlace = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {side, side}, {p.size.y * 0.25f, 0}};
+  SceneObject* glyph = s.CreateObject("Icon", o);
+  Placed(glyph, iconPlace);
+  auto* image = glyph->AddComponent<engine::Image>();
+  image->sprite = icon;
+  image->color = caption ? engine::Color{0.08f, 0.09f, 0.12f, 1} : kTextColor;
+  image->raycastTarget = false;
+  if (caption)
+    Label(s, "Caption", o, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-(side + p.size.y * 0.25f), 0}, {(side + p.size.y * 0.25f) * 0.5f, 0}},
+          caption, 60, engine::Color{0.08f, 0.09f, 0.12f, 1});
+  return button;
+}
+
+// A bar: a dark track and a filled image on it.
+ProgressBar* Bar(engine::Scene& s, const char* name, SceneObject* parent, const Place& p) {
+  SceneObject* track = Panel(s, name, parent, p, kTrack);
+  track->GetComponent<engine::Image>()->raycastTarget = false;
+  SceneObject* fillObject = s.CreateObject("Fill", track);
+  Placed(fillObject, Stretch());
+  auto* fill = fillObject->AddComponent<engine::Image>();
+  fill->sprite = "panel";
+  fill->color = kXpFill;
+  fill->type = engine::ImageType::Filled;
+  fill->fillMethod = engine::FillMethod::Horizontal;
+  fill->raycastTarget = false;
+  fill->SetFillAmount(0);
+  auto* bar = track->AddComponent<ProgressBar>();
+  bar->image = fill;
+  return bar;
+}
+
+// The interface of the puzzle while it is played.
+void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInterface& pi,
+                      XPSaveSystem* xp) {
+  pi.gameInterface = s.CreateObject("Game Interface", canvas);
+  Placed(pi.gameInterface, Stretch());
+
+  pi.backButton = IconButton(s, "Back", pi.gameInterface, {{0, 1}, {0, 1}, {0, 1}, {150, 150}, {36, -36}}, "back");
+
+  // Experience, bottom left: "Level 3" over a thin bar.
+  pi.levelLabel = Label(s, "Level", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 70}, {48, 116}}, "Level 0", 48,
+                        kTextColor, engine::TextAlignment::MiddleLeft);
+  pi.levelLabel->Object()->AddComponent<XPLevelText>()->prefix = "Level ";
+  pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}});
+  pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
+
+  // The hint button, bottom right, with the hints left on it.
+  pi.hintButton = IconButton(s, "Hint", pi.gameInterface, {{1, 0}, {1, 0}, {1, 0}, {190, 190}, {-48, 60}}, "hint");
+  SceneObject* badge = Panel(s, "Hints Left", pi.hintButton->Object(), {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 84}, {-14, -14}},
+                             kAccent, "circle");
+  badge->GetComponent<engine::Image>()->raycastTarget = false;
+  pi.hintsLeft = Label(s, "Count", badge, Stretch(), "0", 46, engine::Color{0.08f, 0.09f, 0.12f, 1});
+  auto* count = pi.hintsLeft->Object()->AddComponent<HintsText>();
+  count->hintSystem = pi.hintSystem;
+  pi.hintsAnalytics = pi.hintButton->Object()->AddComponent<HintsAnalytics>();
+}
+
+// The win screen, shown over the blurred puzzle.
+void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInterface& pi) {
+  pi.winScreen = s.CreateObject("Win Screen", canvas);
+  Placed(pi.winScreen, Stretch());
+  pi.winScreen->SetActive(false);
+
+  SceneObject* backdrop = s.CreateObject("Blur", pi.winScreen);
+  Placed(backdrop, Stretch());
+  auto* blur = backdrop->AddComponent<engine::RawImage>();
+  blur->texture = "blur";
+  blur->color = engine::Color{0.55f, 0.58f, 0.66f, 0.9f};  // the tint; alpha is the blur's strength
+
+  SceneObject* card = Panel(s, "Card", pi.winScreen, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {920, 1240}, {0, 40}}, kCard);
+  Label(s, "Title", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 140}, {0, -50}}, "Solved!", 104);
+
+  // Three stars; lighting one pops it and turns it gold.
+  for (int i = 0; i < 3; ++i) {
+    const float x = (static_cast<float>(i) - 1) * 250;
+    const float y = i == 1 ? -250.0f : -280.0f;  // the middle one a little higher
+    SceneObject* star = Panel(s, ("Star " + std::to_string(i + 1)).c_str(), card,
+                              {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {210, 210}, {x, y}}, kStarOff, "star");
+    star->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* pop = star->AddComponent<ScaleOverTime>();
+    pop->times = {0.12f, 0.18f};
+    pop->scales = {Vector3(1.35f, 1.35f, 1), Vector3(1, 1, 1)};
+    pi.star[i] = star;
+  }
+  SceneObject* rating = s.CreateObject("Rating", pi.winScreen);
+  pi.stars = rating->AddComponent<FillStarsLevelFinsihed>();
+  pi.stars->inputController = ps.input;
+  pi.stars->star1 = pi.star[0];
+  pi.stars->star2 = pi.star[1];
+  pi.stars->star3 = pi.star[2];
+  pi.stars->starEnabledMaterial = std::make_shared<engine::Material>("star lit", kAccent);
+
+  // The colourings read-out of the play scene moves onto the card.
+  if (ps.coloringsObject) {
+    ps.coloringsObject->SetParent(card, false);
+    auto* rt = ps.coloringsObject->GetComponent<RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, 80};
+    rt->SetAnchoredPosition({0, -420});
+    ps.coloringsObject->SetActive(true);
+    if (ps.colorings) ps.colorings->prefix = "Colourings: ";
+    if (auto* t = ps.coloringsObject->GetComponent<engine::Text>()) t->color = kDim;
+  }
+
+  // Experience: "Level 3" and the bar that runs up once per level gained.
+  pi.winLevelLabel = Label(s, "Level", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 80}, {0, -560}}, "Level 0", 60);
+  pi.winBar = Bar(s, "Experience", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 44}, {0, -660}});
+
+  // Floating "+1 hint" notices over the upper part of the card: each pops
+  // up, stays a moment and shrinks away.
+  SceneObject* noticeArea = s.CreateObject("Hint Notices", card);
+  Placed(noticeArea, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {640, 260}, {0, -730}});
+  SceneObject* notice = s.CreateTemplate("Hint Notice");
+  Placed(notice, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90}, {0, 0}});
+  auto* noticeText = notice->AddComponent<engine::Text>();
+  noticeText->text = "+1 hint";
+  noticeText->fontSize = 56;
+  noticeText->color = kAccent;
+  auto* drift = notice->AddComponent<ScaleOverTime>();
+  drift->times = {0.15f, 0.15f, 1.2f, 0.3f};
+  drift->scales = {Vector3(1.4f, 1.4f, 1), Vector3(1), Vector3(1), Vector3(0, 0, 1)};
+  pi.hintNotices = noticeArea->AddComponent<RectRandomSpawner>();
+  pi.hintNotices->prefab = notice;
+  pi.hintNotices->minRotation = -12;
+  pi.hintNotices->maxRotation = 12;
+
+  // Controls: the next level, and the menu.
+  pi.nextButton = IconButton(s, "Next Level", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {70, 70}}, "next",
+                             kAccent, "Next");
+  pi.menuButton = IconButton(s, "Menu", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, {-320, 70}}, "menu");
+
+  pi.win = pi.winScreen->AddComponent<WinScreen>();
+  pi.win->volume = pi.volume;
+  pi.win->gameUi = {pi.gameInterface};
+  pi.win->sceneWithoutNextLevel = -1;  // a fresh puzzle of the same kind
+}
+
+// Spends a hint and draws it, when there is a line left to draw and a hint
+// to spend; then reports it.
+void WireHintButton(PlayInterface& pi) {
+  HintSystem* hints = pi.hintSystem;
+  HintConnector* connector = pi.hintConnector;
+  HintsAnalytics* analytics = pi.hintsAnalytics;
+  pi.hintButton->onPress.Add([hints, connector, analytics] {
+    if (!connector->HasHintLeft()) return;
+    if (!hints->SubtractHintWhenPossible()) return;
+    try {
+      connector->Hint();
+    } catch (...) {
+      hints->AddHints(1);  // nothing was drawn: the player keeps the hint
+      throw;
+    }
+    analytics->SendHintUsedEvent();
+  });
+}
+
+}  // namespace
+
+PlayInterface& CurrentPlayInterface() {
+  static PlayInterface pi;
+  return pi;
+}
+
+void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettings& settings) {
+  PlayInterface pi;
+
+  // Run-wide services, made by the first scene that needs them.
+  if (!s.FindObjectOfType<InitializeAnalytics>()) s.CreateObject("Analytics")->AddComponent<InitializeAnalytics>();
+  XPSaveSystem* xp = s.FindObjectOfType<XPSaveSystem>();
+  if (!xp) {
+    xp = s.CreateObject("Experience")->AddComponent<XPSaveSystem>();
+    xp->path = settings.xpFile;
+  }
+
+  SceneObject* logic = s.CreateObject("Progress");
+  pi.hintSystem = logic->AddComponent<HintSystem>();
+  pi.hintSystem->path = settings.hintsFile;
+  pi.hintSystem->startHints = settings.startHints;
+  pi.hintConnector = logic->AddComponent<HintConnector>();
+  pi.hintConnector->instantiator = ps.instantiator;
+  pi.hintConnector->ipc = ps.input;
+
+  SceneObject* post = s.CreateObject("Post Processing");
+  pi.volume = post->AddComponent<engine::PostProcessVolume>();
+  pi.volume->profile = std::make_shared<engine::PostProcessProfile>();
+  pi.volume->profile->depthOfField = std::make_shared<engine::DepthOfField>();
+
+  // Finished lines pulse: every knot carries the animation.
+  if (ps.knotTemplate) {
+    auto* pulse = ps.knotTemplate->AddComponent<ScaleOverTime>();
+    pulse->times = {0.12f, 0.22f};
+    pulse->scales = {Vector3(1.45f), Vector3(1.0f)};
+  }
+
+  SceneObject* canvas = ps.canvas ? ps.canvas->Object() : nullptr;
+  if (!canvas) {
+    canvas = s.CreateObject("Interface");
+    canvas->AddComponent<engine::Canvas>();
+  }
+  AddGameInterface(s, canvas, ps, pi, xp);
+  AddWinScreen(s, canvas, ps, pi);
+  WireHintButton(pi);
+
+  SceneObject* controllerObject = s.CreateObject("Game Controller");
+  GameController* gc = pi.gameController = controllerObject->AddComponent<GameController>();
+  gc->mainSceneIndex = kMainMenuBuildIndex;
+  gc->onWon = pi.winScreen;
+  gc->mesh = ps.surface;
+  gc->disableOnWin = {pi.gameInterface};
+  if (ps.colorsConnectedLabel) gc->disableOnWin.push_back(ps.colorsConnectedLabel->Object());
+  gc->xpPerKnot = settings.xpPerKnot;
+  gc->progressBar = pi.winBar;
+  gc->text = pi.winLevelLabel;
+  gc->xpIfLevelWasUnlocked = settings.xpIfLevelWasUnlocked;
+  gc->xpBarSpeed = settings.xpBarSpeed;
+  gc->hintTextSpawner = pi.hintNotices;
+  gc->hintsPerLevel = settings.hintsPerLevel;
+  gc->hintSystem = pi.hintSystem;
+  gc->SpawnHintsTexts = true;
+  gc->volume = pi.volume;
+
+  pi.backButton->onPress.Add([gc] { gc->Leave(); });
+  pi.menuButton->onPress.Add([gc] { gc->Leave(); });
+  WinScreen* win = pi.win;
+  pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
+
+  CurrentPlayInterface() = pi;
+}
+
+}  // namespace knotwork::game

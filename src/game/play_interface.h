@@ -1,0 +1,90 @@
+#pragma once
+// What the play scene shows around the puzzle and after it is solved, laid
+// out for an upright phone on the play scene's canvas (1080 x 1920 canvas
+// units; touch targets of 150 units and more, about 55 CSS pixels on a
+// phone):
+//
+//   in game   back (top left), experience level and bar (bottom left), the
+//             hint button with the hints left (bottom right); the colours
+//             read-out of the play scene stays at the top
+//   win       the blurred scene behind a card: "Solved!", three stars that
+//             light at 0.25, 0.75 and 1.25 s, the colourings, the
+//             experience label and bar that runs up once per level gained,
+//             floating "+1 hint" notices, the next-level control and a menu
+//             button
+//
+// and the game's logic objects: the game controller (the win test), the
+// hint store and hint line, the star rating, the experience store and the
+// analytics start-up (the last two only when no earlier scene left one),
+// the depth-of-field volume, and the pulse of finished lines on the knot
+// template.
+namespace knotwork {
+
+namespace engine {
+class Button;
+class Image;
+class PostProcessVolume;
+class Scene;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+class FillStarsLevelFinsihed;
+class GameController;
+class HintConnector;
+class HintSystem;
+class HintsAnalytics;
+class ProgressBar;
+class RectRandomSpawner;
+class WinScreen;
+
+namespace game {
+
+struct PlayScene;
+
+// The build index of the main menu, where the back key leads.
+constexpr int kMainMenuBuildIndex = 0;
+
+// The designer's values of the win and the hints.
+struct PlayInterfaceSettings {
+  int xpPerKnot = 25;
+  float xpIfLevelWasUnlocked = 0.25f;
+  float xpBarSpeed = 0.8f;  // bar lengths per second
+  int hintsPerLevel = 1;
+  int startHints = 3;
+  const char* hintsFile = "hints.save";
+  const char* xpFile = "xp.save";
+};
+
+struct PlayInterface {
+  GameController* gameController = nullptr;
+  engine::SceneObject* gameInterface = nullptr;  // hidden on a win
+  engine::SceneObject* winScreen = nullptr;      // shown on a win
+  WinScreen* win = nullptr;
+  engine::PostProcessVolume* volume = nullptr;
+  HintSystem* hintSystem = nullptr;
+  HintConnector* hintConnector = nullptr;
+  HintsAnalytics* hintsAnalytics = nullptr;
+  engine::Button* hintButton = nullptr;
+  engine::Text* hintsLeft = nullptr;
+  engine::Button* backButton = nullptr;
+  engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
+  ProgressBar* levelBar = nullptr;        // in game
+  engine::Text* winLevelLabel = nullptr;  // the game controller's "Level " label
+  ProgressBar* winBar = nullptr;          // the experience bar of the win
+  RectRandomSpawner* hintNotices = nullptr;
+  FillStarsLevelFinsihed* stars = nullptr;
+  engine::SceneObject* star[3] = {nullptr, nullptr, nullptr};
+  engine::Button* nextButton = nullptr;
+  engine::Button* menuButton = nullptr;
+};
+
+// Adds the interface and the logic objects to a play scene that has been
+// set up (its canvas, instantiator and input controller in place).
+void AddPlayInterface(engine::Scene& scene, PlayScene& ps, const PlayInterfaceSettings& settings = {});
+
+// The parts added last, for tests.
+PlayInterface& CurrentPlayInterface();
+
+}  // namespace game
+}  // namespace knotwork

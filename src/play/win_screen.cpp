@@ -1,0 +1,27 @@
+#include "play/win_screen.h"
+
+#include "engine/engine.h"
+#include "engine/rendering.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+
+namespace knotwork {
+
+void WinScreen::AfterClone(const engine::CloneMap& map) {
+  map.Remap(volume);
+  for (engine::SceneObject*& o : gameUi) map.Remap(o);
+}
+
+void WinScreen::OnCreation() {
+  df = volume ? volume->GetDepthOfField() : nullptr;
+  if (df) df->active = true;
+  for (engine::SceneObject* o : gameUi)
+    if (o) o->SetActive(false);
+}
+
+void WinScreen::StartNextLevel() {
+  if (openNextLevelOfChain && openNextLevelOfChain()) return;
+  GetEngine().LoadScene(sceneWithoutNextLevel >= 0 ? sceneWithoutNextLevel : GetScene().BuildIndex());
+}
+
+}  // namespace knotwork
