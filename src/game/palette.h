@@ -1,0 +1,19 @@
+#pragma once
+// The default look of the puzzle: colour 0 a neutral grey, then distinct,
+// saturated colours that read well on a dark background, each with a
+// see-through variant for the other colours while one is drawn.
+#include <vector>
+
+#include "engine/rendering.h"
+
+namespace knotwork::game {
+
+// `count` materials including colour 0 (at least 1).
+std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough);
+// The colour of index c (0 grey).
+engine::Color PaletteColor(int c);
+
+constexpr int kPaletteSize = 40;
+inline constexpr engine::Color kBackground{0.055f, 0.063f, 0.086f, 1};
+
+}  // namespace knotwork::game

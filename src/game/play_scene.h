@@ -1,0 +1,159 @@
+#pragma once
+// The play scene as a designer would lay it out: the orbiting camera, a
+// light, the colour table, the puzzle parent with its surface mesh, the
+// knot and rod templates, the factories and the knot list source, the
+// instantiator, the input controller, the transparency manager, the
+// read-outs, the colouring sound and a win test.
+//
+// The puzzle comes from a stored level (StaticLevelDat, filled by the level
+// menu) or from a generating factory of any shape. The desktop and browser
+// mains register the scenes, fill PlaySceneSettings() from their command
+// line and load kPlaySceneBuildIndex; tests call SetUpPlayScene with their
+// own options and get pointers to the parts back.
+#include <functional>
+#include <string>
+
+#include "core/event.h"
+#include "engine/component.h"
+#include "engine/handlers.h"
+#include "engine/rendering.h"
+
+namespace knotwork {
+
+namespace engine {
+class Camera;
+class Canvas;
+class Light;
+class MeshCollider;
+class MeshHolder;
+class Scene;
+class SceneObject;
+class SoundSource;
+class Text;
+}  // namespace engine
+
+class AbstractKnotListFactory;
+class CamerController;
+class ColorController;
+class ColorsConnectedText;
+class InputController2;
+class KnotBehaviourFactory;
+class KnotListInstantiator;
+class KnotTouchArea;
+class MeshRenderConnectionFactory;
+class NumberColorizedText;
+class PlayAudioOnKnotSelected;
+class TransparentManager;
+
+namespace game {
+
+constexpr int kPlaySceneBuildIndex = 1;
+
+enum class PuzzleShape { Plane, Cube, Cuboid, Torus, Sphere, Prisma, Cylinder, Pyramid, Octahedron };
+
+// "cube" -> PuzzleShape::Cube; false for an unknown name.
+bool ParsePuzzleShape(const std::string& name, PuzzleShape& shape);
+const char* PuzzleShapeName(PuzzleShape shape);
+
+// What a generated puzzle looks like. `size` is the shape's main count (knots
+// per edge of the plane and the cube, rings of the prism and the cylinder,
+// knots per small circle of the torus, grid size of the ball, layers of the
+// pyramid and the octahedron); `colors` the number of colours wanted.
+struct GeneratorOptions {
+  PuzzleShape shape = PuzzleShape::Cube;
+  int size = 4;
+  int colors = 5;
+  // Keep only puzzles with one solution.
+  bool uniqueSolution = true;
+  // Knot spacing: the knot and rod templates are made for 2.
+  float distance = 2.0f;
+  int maximumAttempts = 300;
+  // Runs after the factory's fields are set, to change any of them.
+  std::function<void(AbstractKnotListFactory&)> configure;
+};
+
+enum class PuzzleSource {
+  // The stored level when the level menu has opened one, else the generator.
+  Auto,
+  Level,
+  Generator,
+};
+
+struct PlayScene;
+
+struct PlaySceneOptions {
+  PuzzleSource source = PuzzleSource::Auto;
+  GeneratorOptions generator;
+  // The designer's default; the stored preference wins when present.
+  bool allowDestroyingOfLines = false;
+  // Runs at the end of the set-up, before any hook: the place to add to the
+  // scene (the game controller, the win screen, a pulse on the knot
+  // template) or to rewire what is there.
+  std::function<void(engine::Scene&, PlayScene&)> extend;
+};
+
+// A stand-in win test until the game controller takes over: after every
+// colouring attempt it asks the instantiator whether all lines are
+// connected, and on the first success logs "All lines connected" and raises
+// onSolved.
+class AllLinesConnectedWinTest : public engine::ComponentOf<AllLinesConnectedWinTest> {
+ public:
+  InputController2* input = nullptr;
+  KnotListInstantiator* instantiator = nullptr;
+  bool solved = false;
+  // Colouring attempts seen until the puzzle was solved.
+  int attempts = 0;
+  engine::FreshOnCopy<Event<>> onSolved;
+
+  void CheckWin();
+
+ protected:
+  void OnStart() override;
+  void OnDestroy() override { subscription_.Unsubscribe(); }
+
+ private:
+  engine::FreshOnCopy<Subscription> subscription_;
+};
+
+// The key parts of a play scene, for tests and for whoever extends it.
+struct PlayScene {
+  engine::SceneObject* cameraObject = nullptr;
+  engine::Camera* camera = nullptr;
+  CamerController* cameraController = nullptr;
+  engine::Light* light = nullptr;
+  ColorController* colors = nullptr;
+  engine::SceneObject* puzzleParent = nullptr;
+  engine::SceneObject* surface = nullptr;
+  engine::MeshHolder* surfaceMesh = nullptr;
+  engine::MeshCollider* surfaceCollider = nullptr;
+  engine::MaterialRef surfaceMaterial;
+  engine::SceneObject* knotTemplate = nullptr;
+  engine::SceneObject* rodTemplate = nullptr;
+  KnotBehaviourFactory* knotFactory = nullptr;
+  MeshRenderConnectionFactory* connectionFactory = nullptr;
+  AbstractKnotListFactory* knotListFactory = nullptr;
+  KnotListInstantiator* instantiator = nullptr;
+  KnotTouchArea* touchArea = nullptr;
+  InputController2* input = nullptr;
+  TransparentManager* transparentManager = nullptr;
+  engine::Canvas* canvas = nullptr;
+  ColorsConnectedText* colorsConnected = nullptr;
+  engine::Text* colorsConnectedLabel = nullptr;
+  // Inactive: it reads the count when it becomes active (the win screen).
+  engine::SceneObject* coloringsObject = nullptr;
+  NumberColorizedText* colorings = nullptr;
+  engine::SoundSource* blip = nullptr;
+  PlayAudioOnKnotSelected* blipOnColoring = nullptr;
+  AllLinesConnectedWinTest* winTest = nullptr;
+};
+
+// Lays out the play scene in `scene`; `out` (optional) receives the parts.
+void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayScene* out = nullptr);
+
+// The options the registered play scene uses, and the parts of the play
+// scene set up last through the registration.
+PlaySceneOptions& PlaySceneSettings();
+PlayScene& CurrentPlayScene();
+
+}  // namespace game
+}  // namespace knotwork

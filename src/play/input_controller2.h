@@ -1,0 +1,110 @@
+#pragma once
+// The player's moves: pressing on a coloured knot selects it and starts (or
+// resumes) that colour's line, dragging over neighbouring knots extends the
+// line and colours what it passes, releasing ends the stroke. Enforces the
+// drawing rules (neighbours only, never onto another colour's end knot,
+// locked knots untouchable, crossing other colours only when allowed),
+// counts the colourings for the star rating and raises the events the win
+// test, the read-outs, the transparency manager and the sound listen to.
+//
+// It also carries the touch line tree: every path of uncoloured knots a
+// stroke could have meant, scored by how far the pointer stayed from it.
+// The frame update only plants and clears it; growing it and committing a
+// path are operations for controls.
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "core/vector.h"
+#include "engine/component.h"
+#include "engine/handlers.h"
+#include "play/touch_line_leaf.h"
+
+namespace knotwork {
+
+namespace engine {
+class Camera;
+}
+class IKnot;
+class IConnection;
+class ILine;
+class KnotListInstantiator;
+
+class InputController2 : public engine::ComponentOf<InputController2> {
+ public:
+  // The play camera for every ray cast and viewport conversion.
+  engine::Camera* camera = nullptr;
+
+  // After every colouring attempt.
+  engine::FreshOnCopy<Event<>> onKnotColorized;
+  engine::FreshOnCopy<Event<IKnot*>> onKnotSelected;
+  // With the knot the line last ended at.
+  engine::FreshOnCopy<Event<IKnot*>> onKnotDeselected;
+  engine::FreshOnCopy<Event<std::shared_ptr<ILine>>> onLineFinished;
+
+  // From a selection until the button or finger is released.
+  bool _selected = false;
+  bool Selected() const { return _selected; }
+  // A line may be drawn across another colour's line, cutting it.
+  bool allowDestroyingOfLines = false;
+  // Times the player coloured a non-end knot in a colour it did not have.
+  int numberColorized = 0;
+  bool OnlyVisibleKnots = false;
+  KnotListInstantiator* instantiator = nullptr;
+
+  void SelectKnot(Vector3 position);
+  void DrawConnection(Vector3 position);
+  void DrawConnectionSmart(Vector3 position);
+  void ColorizeKnot(IKnot* knot);
+  void ClearSelection();
+  bool IsVisible(int knotId);
+  void ReverseAllowingDestroyingOfLines() { allowDestroyingOfLines = !allowDestroyingOfLines; }
+  void ReverseActive() { SetEnabled(!Enabled()); }
+  void DispatchKnotColorized() { onKnotColorized.Raise(); }
+
+  // The touch line tree.
+  void CreateFirstLeaf();
+  void UpdateTouchLineTree();
+  void TryColorizeWithTouchLine(IKnot* knot);
+  void FilterOnlayShortestLeafs(std::vector<std::shared_ptr<TouchLineLeaf>>& leafs);
+  int GetLengthOfLeaf(const TouchLineLeaf* leaf) const;
+  bool LineIsNeighbour(const TouchLineLeaf* leaf, const IKnot* knot) const;
+  bool LineContainsKnot(const TouchLineLeaf* leaf, const IKnot* knot) const;
+
+  // State for read-outs, hints and tests.
+  IKnot* Last() const { return last; }
+  int CurrentColor() const { return color; }
+  const std::vector<Vector2>& Positions() const { return positions; }
+  std::vector<Vector2>& Positions() { return positions; }
+  const std::vector<IKnot*>& KnotsColorized() const { return knotsColorized; }
+  const std::vector<IConnection*>& ConnectionsColorized() const { return connectionsColorized; }
+  const std::vector<std::shared_ptr<TouchLineLeaf>>& Leafs() const { return leafs; }
+  const std::vector<int>& VisibleKnots() const { return visibleKnots; }
+  float MaxDist() const { return maxDist; }
+
+ protected:
+  void OnStart() override;
+  void EachFrame() override;
+  void WhenDisabled() override;
+  void OnDestroy() override;
+
+ private:
+  void StartLine(IKnot* knot);
+  std::shared_ptr<TouchLineLeaf> MakeLeaf(std::shared_ptr<TouchLineLeaf> parent, IKnot* knot, double distance);
+  Vector2 ViewportOf(const IKnot* knot) const;
+  Vector2 ViewportOfScreen(Vector3 screen) const;
+
+  std::vector<int> visibleKnots;
+  std::vector<Vector2> positions;
+  std::vector<IKnot*> knotsColorized;
+  std::vector<IConnection*> connectionsColorized;
+  int color = 0;
+  IKnot* last = nullptr;
+  std::vector<std::shared_ptr<TouchLineLeaf>> leafs;
+  float maxDist = 0.2f;
+};
+
+// The scene object's world position of a knot component.
+Vector3 KnotWorldPosition(const IKnot* knot);
+
+}  // namespace knotwork
