@@ -382,6 +382,64 @@ TEST_F(LifecycleTest, ActivatingFromACreationHookCreatesAtOnce) {
                                                "activator:after", "other:OnCreation", "other:WhenEnabled"}));
 }
 
+// Notes, in one frame, when its frame update, its routine, an asset load it
+// asked for and a destruction it scheduled come round.
+class PhaseProbe : public ComponentOf<PhaseProbe> {
+ public:
+  SceneObject* victim = nullptr;
+  bool armed = false;
+  Routine Resumes() {
+    co_await NextFrame{};
+    g_journal->push_back("routine");
+  }
+  void EachFrame() override {
+    g_journal->push_back("frame");
+    if (!armed) return;
+    armed = false;
+    StartRoutine(Resumes());
+    GetEngine().Assets().Load("missing.asset", [](AssetLoad&) { g_journal->push_back("asset"); });
+    GetScene().Destroy(victim);
+  }
+};
+
+TEST_F(LiveSceneTest, OneFrameRunsUpdatesThenRoutinesThenLoadsThenDestructions) {
+  LogCapture quiet;
+  SceneObject* victim = scene().CreateObject("victim");
+  AddRecorder(victim, "victim");
+  auto* probe = scene().CreateObject("probe")->AddComponent<PhaseProbe>();
+  probe->victim = victim;
+  h.Step();
+  journal.clear();
+  probe->armed = true;
+  h.Step();  // asks for everything: only the destruction is due in this frame, at its end
+  EXPECT_EQ(journal, (std::vector<std::string>{"victim:EachFrame", "frame", "victim:WhenDisabled", "victim:OnDestroy"}));
+  journal.clear();
+  h.Step();  // frame updates, then the routine, then the load
+  EXPECT_EQ(journal, (std::vector<std::string>{"frame", "routine", "asset"}));
+}
+
+// Destroys the next object at once from inside a frame update.
+class Eraser : public ComponentOf<Eraser> {
+ public:
+  SceneObject* target = nullptr;
+  void EachFrame() override {
+    if (target) GetScene().DestroyImmediate(std::exchange(target, nullptr));
+  }
+};
+
+TEST_F(LiveSceneTest, DestroyImmediateInsideAFrameSkipsTheRestOfItsFrame) {
+  auto* eraser = scene().CreateObject("eraser")->AddComponent<Eraser>();
+  SceneObject* target = scene().CreateObject("target");
+  Recorder* r = AddRecorder(target, "target");
+  h.Step();
+  EXPECT_EQ(r->frames, 1);
+  journal.clear();
+  eraser->target = target;
+  h.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"target:WhenDisabled", "target:OnDestroy"}));
+  EXPECT_EQ(scene().FindObject("target"), nullptr);
+}
+
 // ---------------------------------------------------------------- scene changes
 
 class Switcher : public ComponentOf<Switcher> {
