@@ -55,8 +55,13 @@ void PreferenceStore::Load() {
   }
   // Set the damaged file aside (never delete what the player had) and start
   // afresh.
+  // An earlier damaged file is kept too: the next free name is taken.
   fs::path aside = file_;
   aside += ".damaged";
+  for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
+    aside = file_;
+    aside += "." + std::to_string(n) + ".damaged";
+  }
   fs::rename(file_, aside, ec);
   Log::Error("Preferences file " + file_.string() + " is damaged (" + problem + "); set aside as " + aside.string() +
              ", starting with empty preferences");

@@ -7,8 +7,9 @@
 // Writes change memory only; Flush() (and the engine's orderly exit) writes
 // the file, replacing it atomically: a temporary file beside it, then a
 // rename, so a crash mid-write leaves the old file whole. A damaged file is
-// renamed with a ".damaged" suffix, one error line is logged and the store
-// starts empty; the game never fails over its preferences.
+// renamed with a ".damaged" suffix (".1.damaged" and on when an earlier one
+// is still there), one error line is logged and the store starts empty; the
+// game never fails over its preferences.
 //
 // A key holds one type at a time; reading it as another type gives the
 // default, as does reading a missing key.

@@ -62,7 +62,7 @@ TEST_F(StorageTest, DamagedPreferencesAreSetAsideNeverLost) {
   const char* damaged[] = {"Speed = = 3\n", "\"Speed\" = [1, 2]\n", "Big = 99999999999\n", "\x01\x02\x03garbage"};
   for (const char* text : damaged) {
     const fs::path file = dir / "preferences.toml";
-    fs::remove(fs::path(file) += ".damaged");
+    fs::remove(fs::path(file) += ".damaged");  // each case sets its own file aside
     { std::ofstream(file) << text; }
     LogCapture log;
     PreferenceStore p(file);
@@ -75,6 +75,13 @@ TEST_F(StorageTest, DamagedPreferencesAreSetAsideNeverLost) {
     EXPECT_EQ(PreferenceStore(file).GetInt("Fresh"), 1);
     fs::remove(file);
   }
+  // A second damaged file does not replace the first one set aside.
+  const fs::path file = dir / "preferences.toml";
+  { std::ofstream(file) << "again = = broken"; }
+  LogCapture log;
+  PreferenceStore p(file);
+  EXPECT_EQ(Slurp(fs::path(file) += ".damaged"), damaged[3]);
+  EXPECT_EQ(Slurp(dir / "preferences.toml.1.damaged"), "again = = broken");
 }
 
 TEST_F(StorageTest, UnwritablePreferencesReportAndKeepTheValues) {
