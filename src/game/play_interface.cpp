@@ -317,6 +317,14 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   gc->SpawnHintsTexts = true;
   gc->volume = pi.volume;
 
+  // Until the game has a main menu scene there is nowhere to go back to:
+  // no control offers it (the back key still asks, and the engine says why
+  // it cannot).
+  if (!s.GetEngine().Scenes().Has(kMainMenuBuildIndex)) {
+    pi.backButton->Object()->SetActive(false);
+    pi.menuButton->Object()->SetActive(false);
+    pi.nextButton->GetComponent<RectTransform>()->SetAnchoredPosition({0, 70});
+  }
   pi.backButton->onPress.Add([gc] { gc->Leave(); });
   pi.menuButton->onPress.Add([gc] { gc->Leave(); });
   WinScreen* win = pi.win;

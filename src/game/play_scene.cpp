@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "game/palette.h"
+#include "game/play_interface.h"
 #include "generation/cube_knot_list_factory.h"
 #include "generation/cuboid_factory.h"
 #include "generation/cylinder_knot_list_factory.h"
@@ -309,20 +310,6 @@ const char* PuzzleShapeName(PuzzleShape shape) {
   return "?";
 }
 
-void AllLinesConnectedWinTest::OnStart() {
-  if (input) subscription_ = input->onKnotColorized.Subscribe([this] { CheckWin(); });
-}
-
-void AllLinesConnectedWinTest::CheckWin() {
-  if (solved) return;
-  ++attempts;
-  if (instantiator && instantiator->AllLinesConnected()) {
-    solved = true;
-    Log::Info("All lines connected");
-    onSolved.Raise();
-  }
-}
-
 PlaySceneOptions& PlaySceneSettings() {
   static PlaySceneOptions options;
   return options;
@@ -503,11 +490,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.blipOnColoring->audioSource = ps.blip;
   ps.blipOnColoring->ic = ps.input;
 
-  // --- Win test ------------------------------------------------------------------------
-  engine::SceneObject* win = scene.CreateObject("Win Test");
-  ps.winTest = win->AddComponent<AllLinesConnectedWinTest>();
-  ps.winTest->input = ps.input;
-  ps.winTest->instantiator = ps.instantiator;
+  // --- Interface, win and progress ----------------------------------------------------
+  AddPlayInterface(scene, ps);
+  ps.gameController = CurrentPlayInterface().gameController;
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

@@ -3,7 +3,8 @@
 // light, the colour table, the puzzle parent with its surface mesh, the
 // knot and rod templates, the factories and the knot list source, the
 // instantiator, the input controller, the transparency manager, the
-// read-outs, the colouring sound and a win test.
+// read-outs, the colouring sound, and the interface with the game
+// controller that sees the win (game/play_interface.h).
 //
 // The puzzle comes from a stored level (StaticLevelDat, filled by the level
 // menu) or from a generating factory of any shape. The desktop and browser
@@ -36,6 +37,7 @@ class AbstractKnotListFactory;
 class CamerController;
 class ColorController;
 class ColorsConnectedText;
+class GameController;
 class InputController2;
 class KnotBehaviourFactory;
 class KnotListInstantiator;
@@ -87,32 +89,8 @@ struct PlaySceneOptions {
   // The designer's default; the stored preference wins when present.
   bool allowDestroyingOfLines = false;
   // Runs at the end of the set-up, before any hook: the place to add to the
-  // scene (the game controller, the win screen, a pulse on the knot
-  // template) or to rewire what is there.
+  // scene or to rewire what is there.
   std::function<void(engine::Scene&, PlayScene&)> extend;
-};
-
-// A stand-in win test until the game controller takes over: after every
-// colouring attempt it asks the instantiator whether all lines are
-// connected, and on the first success logs "All lines connected" and raises
-// onSolved.
-class AllLinesConnectedWinTest : public engine::ComponentOf<AllLinesConnectedWinTest> {
- public:
-  InputController2* input = nullptr;
-  KnotListInstantiator* instantiator = nullptr;
-  bool solved = false;
-  // Colouring attempts seen until the puzzle was solved.
-  int attempts = 0;
-  engine::FreshOnCopy<Event<>> onSolved;
-
-  void CheckWin();
-
- protected:
-  void OnStart() override;
-  void OnDestroy() override { subscription_.Unsubscribe(); }
-
- private:
-  engine::FreshOnCopy<Subscription> subscription_;
 };
 
 // The key parts of a play scene, for tests and for whoever extends it.
@@ -144,7 +122,9 @@ struct PlayScene {
   NumberColorizedText* colorings = nullptr;
   engine::SoundSource* blip = nullptr;
   PlayAudioOnKnotSelected* blipOnColoring = nullptr;
-  AllLinesConnectedWinTest* winTest = nullptr;
+  // The win test and the win sequence, with the interface around the
+  // puzzle (game/play_interface.h).
+  GameController* gameController = nullptr;
 };
 
 // Lays out the play scene in `scene`; `out` (optional) receives the parts.

@@ -48,10 +48,18 @@ std::optional<KnotsColorizedData> KnotsColorizedSaveSystem::data;
 std::string KnotsColorizedSaveSystem::path;
 
 void KnotsColorizedSaveSystem::EnsurePath() {
-  if (path.empty()) path = engine::DataFolder::Path() + "/knotsColorized.save";
+  // Set on first use. The data folder is the same for the whole run of the
+  // game; only a test or a tool that starts the engine again on another
+  // folder changes it, and then the record of the old folder is not this
+  // folder's: it is read afresh.
+  const std::string here = engine::DataFolder::Path() + "/knotsColorized.save";
+  if (path == here) return;
+  if (!path.empty()) data.reset();
+  path = here;
 }
 
 KnotsColorizedData& KnotsColorizedSaveSystem::Data() {
+  EnsurePath();
   if (!data) Load();
   return *data;
 }

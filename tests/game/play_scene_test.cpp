@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "engine/collider.h"
 #include "play_scene_fixture.h"
+#include "play/game_controller.h"
 #include "play/i_line.h"
 
 namespace knotwork::game::testing {
@@ -31,7 +32,7 @@ TEST_P(SolveByDrag, AllLinesConnectedExactlyAfterTheLastLine) {
   ASSERT_GE(colors, 2);
   for (int color = 1; color <= colors; ++color) {
     EXPECT_FALSE(inst().AllLinesConnected()) << "before colour " << color;
-    EXPECT_FALSE(ps.winTest->solved);
+    EXPECT_FALSE(ps.gameController->HasWon());
     DrawSolution(color, c.turnByDrag);
     if (HasFatalFailure()) return;
     const IKnot* start = K(list().GetStartKnot(color));
@@ -40,7 +41,7 @@ TEST_P(SolveByDrag, AllLinesConnectedExactlyAfterTheLastLine) {
   }
   EXPECT_TRUE(inst().AllLinesConnected());
   EXPECT_TRUE(inst().IsFinished());
-  EXPECT_TRUE(ps.winTest->solved);
+  EXPECT_TRUE(ps.gameController->HasWon());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SolveByDrag,

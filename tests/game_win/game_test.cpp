@@ -48,16 +48,9 @@ TEST_F(WinTest, ALevelChosenBeforeAnalyticsStartedIsReportedBeforeItsWin) {
 
 TEST_F(WinTest, AConsentRequirementKeepsTheWinQueued) {
   Random::Seed(2024);
-  PlaySceneOptions options = Generated(PuzzleShape::Plane, 5, 4);
-  h = std::make_unique<engine::Harness>(Vector2Int{1080, 1920});
-  h->GetEngine().Preferences().SetString(LocalAnalyticsService::kRequiredConsentsKey, "gdpr");
-  h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) {
-    SetUpPlayScene(s, options, &ps);
-    AddPlayInterface(s, ps);
+  LoadGame(Generated(PuzzleShape::Plane, 5, 4), {1080, 1920}, [](engine::Engine& e) {
+    e.Preferences().SetString(LocalAnalyticsService::kRequiredConsentsKey, "gdpr");
   });
-  h->LoadScene(kPlaySceneBuildIndex);
-  h->Step();
-  pi = CurrentPlayInterface();
   SolveAll();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(pi.gameController->HasWon());
@@ -140,15 +133,8 @@ class LayoutTest : public WinTest, public ::testing::WithParamInterface<PhoneScr
 
 TEST_P(LayoutTest, ControlsAreOnScreenBigEnoughAndApart) {
   Random::Seed(2024);
-  PlaySceneOptions options = Generated(PuzzleShape::Plane, 5, 4);
-  h = std::make_unique<engine::Harness>(GetParam().pixels);
-  h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) {
-    SetUpPlayScene(s, options, &ps);
-    AddPlayInterface(s, ps);
-  });
-  h->LoadScene(kPlaySceneBuildIndex);
-  h->Step(2);
-  pi = CurrentPlayInterface();
+  LoadGame(Generated(PuzzleShape::Plane, 5, 4), GetParam().pixels);
+  h->Step();
   CheckVisible("in game");
   SolveAll();
   ASSERT_FALSE(HasFatalFailure());
@@ -160,6 +146,22 @@ INSTANTIATE_TEST_SUITE_P(Phones, LayoutTest,
                          ::testing::Values(PhoneScreen{"Tall1080", {1080, 2400}, 412}, PhoneScreen{"Phone720", {720, 1600}, 360},
                                            PhoneScreen{"Reference", {1080, 1920}, 412}, PhoneScreen{"Wide1170", {1170, 2532}, 390}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace knotwork::game::testing
+
+namespace knotwork::game::testing {
+namespace {
+
+TEST_F(WinTest, WithoutAMainMenuNoControlOffersToGoBack) {
+  Random::Seed(3);
+  Load(Generated(PuzzleShape::Plane, 4, 3));  // the play scene alone
+  pi = CurrentPlayInterface();
+  EXPECT_FALSE(pi.backButton->Object()->ActiveSelf());
+  EXPECT_FALSE(pi.menuButton->Object()->ActiveSelf());
+  EXPECT_TRUE(pi.nextButton->Object()->ActiveSelf());
+  EXPECT_TRUE(pi.hintButton->Object()->ActiveSelf());
+}
 
 }  // namespace
 }  // namespace knotwork::game::testing

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,10 +76,15 @@ class WinTest : public PlaySceneTest {
     Random::Seed(seed);
     LoadGame(Generated(PuzzleShape::Plane, size, colors));
   }
-  void LoadGame(PlaySceneOptions options) {
-    options.extend = [](engine::Scene& s, PlayScene& ps) { AddPlayInterface(s, ps); };
-    Load(std::move(options));
+  // The play scene as the game registers it, beside a stand-in main menu.
+  void LoadGame(PlaySceneOptions options, Vector2Int screen = {1080, 1920},
+                const std::function<void(engine::Engine&)>& before = {}) {
+    h = std::make_unique<engine::Harness>(screen);
+    if (before) before(h->GetEngine());
     h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
+    h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
+    h->LoadScene(kPlaySceneBuildIndex);
+    h->Step();
     pi = CurrentPlayInterface();
   }
   // Draws every colour's solution line; the last one wins.

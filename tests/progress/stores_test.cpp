@@ -144,13 +144,29 @@ TEST_F(StoresTest, ProgressIsReadBackInTheNextRun) {
 }
 
 TEST_F(StoresTest, UnlockLevelLogsAFailedSaveAndNeverThrows) {
-  // The data folder is a file: nothing can be written below it.
+  // The data folder lies below a file: nothing can be written there.
   std::ofstream(File("blocker")) << "x";
-  LevelUnlockedSystem::path = File("blocker") + "/level.save";
+  ::setenv("KNOTWORK_DATA_DIR", File("blocker/data").c_str(), 1);
   EXPECT_NO_THROW(LevelUnlockedSystem::UnlockLevel("Cube_1"));
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("filesystem_error at LevelUnlockedSystem.UnlockLevel"), std::string::npos)
       << log.Errors()[0];
+}
+
+TEST_F(StoresTest, ARecordBelongsToTheDataFolderItWasReadFrom) {
+  // One process, two runs of the engine on different folders (tests and
+  // tools do this): the second must not see, or write, the first one's
+  // progress.
+  LevelUnlockedSystem::UnlockLevel("Cube_1");
+  KnotsColorizedSaveSystem::NewKnotsColorized("Cube_1", 8, 8);
+  const fs::path other = folder / "other";
+  ::setenv("KNOTWORK_DATA_DIR", other.c_str(), 1);
+  EXPECT_FALSE(LevelUnlockedSystem::LevelIsUnlocked("Cube_1"));
+  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized("Cube_1"), -1);
+  LevelUnlockedSystem::UnlockLevel("Cube_2");
+  EXPECT_EQ(LevelUnlockedSystem::path, (other / "level.save").string());
+  EXPECT_EQ(Bytes((other / "level.save").string()), Serialize(LevelUnlockedData{{"Cube_2"}}));
+  EXPECT_EQ(Bytes(File("level.save")), Serialize(LevelUnlockedData{{"Cube_1"}}));
 }
 
 // --- Damaged and half-written files ----------------------------------------
