@@ -17,8 +17,10 @@ get_filename_component(_knotwork_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 # Its C++ library has coroutines only under std::experimental; a small header
 # maps them into std. Exceptions are off by default there, and without them a
 # throw aborts.
+# A second header, included ahead of every file, adds std::bit_cast.
 set(CMAKE_CXX_FLAGS_INIT
-    "-fexceptions -isystem ${_knotwork_root}/src/platform/web_include -Wno-deprecated-experimental-coroutine")
+    "-fexceptions -isystem ${_knotwork_root}/src/platform/web_include -Wno-deprecated-experimental-coroutine \
+-include ${_knotwork_root}/src/platform/web_include/web_compat.h")
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 

@@ -12,6 +12,7 @@
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/knot_list_instantiator.h"
+#include "play/mesh_connection.h"
 
 namespace knotwork::platform {
 
@@ -86,6 +87,27 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
            ",\"reachable\":" + (reachable ? "true" : "false") +
            ",\"selectable\":" + (selectable ? "true" : "false") + "}";
   }
+  // Rods as drawn: their ends on screen with depth, and half their width in
+  // pixels, so a test can tell what a rod hides.
+  out += "],\"rods\":[";
+  bool firstRod = true;
+  for (size_t i = 0; i < inst->lines.size(); ++i)
+    for (size_t j = 0; j < inst->lines[i].size(); ++j) {
+      engine::SceneObject* r = inst->lines[i][j];
+      if (!r || !r->ActiveInHierarchy()) continue;
+      const engine::Transform& t = r->transform;
+      const Vector3 half = t.TransformVector(Vector3(0, 1, 0));
+      const Vector3 a = cam->WorldToScreenPoint(t.Position() - half), b = cam->WorldToScreenPoint(t.Position() + half);
+      const Vector3 m = cam->WorldToScreenPoint(t.Position());
+      const Vector3 side = cam->WorldToScreenPoint(t.Position() + cam->GetTransform().Right() * (0.5f * t.LossyScale().x));
+      const MeshConnection* mc = r->GetComponent<MeshConnection>();
+      out += firstRod ? "{" : ",{";
+      firstRod = false;
+      out += "\"color\":" + std::to_string(mc ? mc->Color : 0) + ",\"ax\":" + Num(a.x) + ",\"ay\":" +
+             Num(static_cast<float>(screen.y) - a.y) + ",\"ad\":" + Num(a.z) + ",\"bx\":" + Num(b.x) +
+             ",\"by\":" + Num(static_cast<float>(screen.y) - b.y) + ",\"bd\":" + Num(b.z) +
+             ",\"halfWidth\":" + Num(glm::length(Vector2(side) - Vector2(m))) + "}";
+    }
   out += "],\"solution\":[";
   bool first = true;
   for (int c = 1; c <= list.MaxColor(); ++c) {

@@ -146,7 +146,9 @@ void main() {
     float diff = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.35;
-    vec3 lit = vColor.rgb * (uAmbient + diff * uLightColor) + spec * uLightColor;
+    // A soft fill from the viewer's side keeps the far side of the puzzle
+    // from sinking into the dark when it is turned away from the light.
+    vec3 lit = vColor.rgb * (uAmbient + 0.3 * ndv + diff * uLightColor) + spec * uLightColor;
     rgb = mix(lit, vColor.rgb, clamp(vParams.y, 0.0, 1.0));
   } else {
     // Flat colour, with the rim a little darker so round things read as round.

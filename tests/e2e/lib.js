@@ -70,9 +70,17 @@ function unobstructedKnots(state) {
   const middle = depths[Math.floor(depths.length / 2)] ?? 0;
   return knots.filter((k) => {
     if (k.x < 2 || k.y < 2 || k.x > state.width - 3 || k.y > state.height - 3) return false;
-    if (k.depth > middle) return false;
-    return !knots.some((o) => o !== k && o.depth < k.depth &&
-      Math.hypot(o.x - k.x, o.y - k.y) < o.radius + 2);
+    if (k.depth > middle || !k.reachable) return false;
+    if (knots.some((o) => o !== k && o.depth < k.depth && Math.hypot(o.x - k.x, o.y - k.y) < o.radius + 2))
+      return false;
+    // Nor a rod passing in front of its centre.
+    return !(state.rods || []).some((r) => {
+      const vx = r.bx - r.ax, vy = r.by - r.ay, len2 = vx * vx + vy * vy || 1;
+      const t = Math.max(0, Math.min(1, ((k.x - r.ax) * vx + (k.y - r.ay) * vy) / len2));
+      const d = Math.hypot(r.ax + vx * t - k.x, r.ay + vy * t - k.y);
+      const depth = r.ad + (r.bd - r.ad) * t;
+      return d < r.halfWidth * 1.3 + 2 && depth < k.depth - 0.05;
+    });
   });
 }
 
@@ -117,17 +125,24 @@ function lineColoured(state, line) {
   return line.path.every((id) => byId.get(id).color === line.color);
 }
 
-// A spot far from every knot (drawable pixels), where a drag turns the
-// puzzle instead of drawing.
+// A spot far from every knot and outside the puzzle (drawable pixels),
+// where a drag turns the puzzle instead of drawing: below or above it.
 function emptySpot(state) {
   let best = null, bestD = -1;
-  for (let fy = 0.2; fy <= 0.85; fy += 0.05)
-    for (let fx = 0.15; fx <= 0.85; fx += 0.05) {
+  for (const fy of [0.9, 0.86, 0.14, 0.18])
+    for (let fx = 0.2; fx <= 0.8; fx += 0.1) {
       const p = [fx * state.width, fy * state.height];
       const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
       if (d > bestD) { bestD = d; best = p; }
     }
   return best;
+}
+
+// The stored line a player would start with: the most of it in reach.
+function easiestLine(state) {
+  const byId = new Map(state.knots.map((k) => [k.id, k]));
+  const share = (l) => l.path.filter((id) => byId.get(id).reachable).length / l.path.length;
+  return [...state.solution].sort((a, b) => share(b) - share(a))[0];
 }
 
 // Draws one stored solution line as a player would: strokes from the last
@@ -173,7 +188,7 @@ async function drawLine(line, io) {
 }
 
 module.exports = {
-  emptySpot, drawLine,
+  emptySpot, easiestLine, drawLine,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, lineColoured,
 };
