@@ -13,7 +13,7 @@ std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough);
 // The colour of index c (0 grey).
 engine::Color PaletteColor(int c);
 
-constexpr int kPaletteSize = 40;
+constexpr int kPaletteSize = 64;
 inline constexpr engine::Color kBackground{0.055f, 0.063f, 0.086f, 1};
 
 }  // namespace knotwork::game

@@ -6,7 +6,10 @@
 
 namespace knotwork {
 
-engine::MeshRenderer* KnotBehaviour::Renderer() const { return GetComponent<engine::MeshRenderer>(); }
+engine::MeshRenderer* KnotBehaviour::Renderer() const {
+  if (!renderer_ || renderer_->Object() != Object()) renderer_ = GetComponent<engine::MeshRenderer>();
+  return renderer_;
+}
 
 void KnotBehaviour::Colorize(int c) {
   if (_locked) return;

@@ -17,6 +17,7 @@
 #include "play/i_knot.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
+#include "play/static_level_dat.h"
 #include "settings/camer_controller.h"
 
 namespace knotwork::game::testing {
@@ -29,6 +30,29 @@ class PlaySceneTest : public ::testing::Test {
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+  }
+
+  void TearDown() override { StaticLevelDat::Clear(); }
+
+  // A stored level handed over as the level menu does, with the camera
+  // looking straight at it along +z.
+  void LoadLevel(const KnotLIst& level, engine::MeshRef mesh = nullptr, PlaySceneOptions options = {},
+                 engine::Harness::Pointer pointer = engine::Harness::Pointer::Mouse) {
+    StaticLevelDat::Clear();
+    StaticLevelDat::level = "Test_1";
+    StaticLevelDat::list = std::make_shared<KnotLIst>(level);
+    StaticLevelDat::mesh = std::move(mesh);
+    options.source = PuzzleSource::Level;
+    Load(std::move(options), pointer);
+    LookFrom(Vector3(0, 0, -1));
+  }
+
+  // Puts the camera on the side `direction` of the origin, at its present
+  // distance, looking at the origin.
+  void LookFrom(Vector3 direction) {
+    engine::Transform& t = ps.camera->GetTransform();
+    t.SetPosition(glm::normalize(direction) * glm::length(t.Position()));
+    t.LookAt(Vector3(0));
   }
 
   KnotListInstantiator& inst() { return *ps.instantiator; }
