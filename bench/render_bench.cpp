@@ -17,6 +17,8 @@
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "game/play_scene.h"
+#include "game/scenes.h"
 #include "model/knot_list.h"
 #include "platform/backend.h"
 #include "platform/gl.h"
@@ -127,6 +129,48 @@ void BM_PuzzleFrame(benchmark::State& state) {
 // Sizes 6 (a big level) and 10 (the largest level shape), with and without
 // 4x multisampling (the game asks for it; a driver may refuse).
 BENCHMARK(BM_PuzzleFrame)->Args({6, 0})->Args({6, 4})->Args({10, 0})->Args({10, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own play scene on a generated cube puzzle (uniqueness is not
+// checked: it costs generation time, not drawing time), widgets included,
+// through the same bridge calls as the game's main loop.
+void BM_PlaySceneFrame(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  Window w(0);
+  if (!w.ok) {
+    state.SkipWithError("no GL ES 3 context");
+    return;
+  }
+  game::PlaySceneOptions& play = game::PlaySceneSettings();
+  play.source = game::PuzzleSource::Generator;
+  play.generator.shape = game::PuzzleShape::Cube;
+  play.generator.size = size;
+  play.generator.colors = size * 2;
+  play.generator.uniqueSolution = false;
+  Engine engine(Vector2Int{1280, 720});
+  game::RegisterScenes(engine);
+  engine.LoadScene(game::kPlaySceneBuildIndex);
+  InputSnapshot none;
+  engine.Frame(1.0f / 60, none, {1280, 720});
+  platform::SceneBridge bridge(w.renderer);
+  uint8_t pixel[4];
+  int64_t frames = 0;
+  for (auto _ : state) {
+    // Turn the camera as a held key would, so every frame is a new view.
+    InputSnapshot turning;
+    turning.keyHeld[static_cast<size_t>(Key::A)] = true;
+    engine.Frame(1.0f / 60, turning, {1280, 720});
+    platform::DrawFrame f;
+    bridge.BuildViews(engine.GetScene(), 1280, 720, f);
+    bridge.BuildInterface(engine.GetScene(), f);
+    w.renderer.Render(f);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    w.backend->Present();
+    ++frames;
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["instances"] = w.renderer.Stats().instances;
+}
+BENCHMARK(BM_PlaySceneFrame)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -203,6 +203,16 @@ void SceneBridge::BuildViews(const engine::Scene& scene, int width, int height, 
     }
   }
 
+  // A live post-processing volume with its depth of field on blurs the
+  // views (the win screen's backdrop); the blur eases in over a few frames.
+  float blurTarget = 0;
+  for (engine::PostProcessVolume* v : scene.FindObjectsOfType<engine::PostProcessVolume>())
+    if (v->IsActiveAndEnabled())
+      if (const engine::DepthOfField* df = v->GetDepthOfField(); df && df->active)
+        blurTarget = std::max(blurTarget, std::clamp(df->blurRadius / 8.0f, 0.0f, 1.5f));
+  blur_ = blurTarget > blur_ ? std::min(blurTarget, blur_ + 0.06f) : std::max(blurTarget, blur_ - 0.12f);
+  frame.blur = std::max(frame.blur, blur_);
+
   bool first = true;
   for (engine::Camera* cam : cameras) {
     View3D v;

@@ -65,6 +65,7 @@ class SceneBridge {
   };
   std::unordered_map<const knotwork::MeshData*, CachedMesh> meshes_;
   int64_t frame_ = 0;
+  float blur_ = 0;
 };
 
 }  // namespace knotwork::platform
