@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "generation/colorizer.h"
+#include "generation/solution_counter.h"
 #include "generation/solver.h"
 
 namespace knotwork::detail {
@@ -34,8 +35,10 @@ std::shared_ptr<KnotLIst> RunAttempts(const std::string& shape, int maximumAttem
 int LastAttemptCount() { return lastAttempts; }
 
 bool HasSecondSolution(const KnotLIst& list) {
-  Solver solver(Solver::KnotListToMinimalBoard(list), true);
-  return solver.FindNSolutions(2).size() > 1;
+  // Exactly what Solver::FindNSolutions(2) decides, without its hundreds of
+  // millions of steps on the larger shapes.
+  SolutionCounter counter(Solver::KnotListToMinimalBoard(list), true, &list);
+  return counter.CountUpTo(2) > 1;
 }
 
 std::string FloatText(float value) {

@@ -32,7 +32,7 @@ std::shared_ptr<KnotLIst> RunAttempts(const std::string& shape, int maximumAttem
 int LastAttemptCount();
 
 // True when the solver, restricted to lines that never touch themselves,
-// finds a second solution.
+// finds a second solution (Solver::FindNSolutions(2) returns two).
 bool HasSecondSolution(const KnotLIst& list);
 
 // Shortest text that reads back as the same float.

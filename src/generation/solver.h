@@ -87,6 +87,10 @@ class Solver {
   void UpdateFreeConnectionsWithRemovedMove(int knot);
   bool CheckFreeConnections(int knot) const;
 
+  // After a solution: reopen the last colour past its final step, so the
+  // search goes on (what FindNSolutions does after recording a solution).
+  void ResumePastSolution();
+
   int ColorCount() const { return static_cast<int>(board.colorPoints.size()); }
   // The steps made so far for colour c (1-based), oldest first.
   std::vector<Move> MovesOf(int c) const;
@@ -98,7 +102,6 @@ class Solver {
   void PushMove(int knot, int c, int connection);
   Move PopMove();
   int MovesOfCurrent(int c) const { return static_cast<int>(moves_.size()) - moveStart_[c]; }
-  void ResumePastSolution();
 
   detail::FlatGraph graph_;
   std::vector<Move> moves_;

@@ -1,0 +1,481 @@
+#include "generation/solution_counter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace knotwork {
+
+SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint)
+    : rules_(OnlyShortest) {
+  // The solver's own checks, so both accept and refuse the same boards.
+  { Solver check(board, OnlyShortest); }
+  graph_.Build(board.connections);
+  const int n = graph_.Size();
+  colours_ = static_cast<int>(board.colorPoints.size());
+  start_.assign(colours_ + 2, -1);
+  target_.assign(colours_ + 2, -1);
+  colors_.assign(n, 0);
+  for (int c = 1; c <= colours_; ++c) {
+    start_[c] = board.colorPoints[c - 1].x;
+    target_[c] = board.colorPoints[c - 1].y;
+    colors_[start_[c]] = c;
+    colors_[target_[c]] = c;
+  }
+  free_.assign(n, 0);
+  for (int k = 0; k < n; ++k) free_[k] = graph_.Degree(k) + (colors_[k] != 0 ? 1 : 0);
+  lowNeighbours_.assign(n, 0);
+  lastingLow_.assign(n, 0);
+  isTarget_.assign(n, 0);
+  for (int c = 1; c <= colours_; ++c) isTarget_[target_[c]] = 1;
+  closed_.assign((n + 63) / 64, 0);
+  closedBase_.assign((n + 63) / 64, 0);
+  released_.assign(static_cast<size_t>(graph_.neighbours.size()) + 1, 0);
+  for (int k = 0; k < n; ++k)
+    if (free_[k] < 2) MarkLow(k, +1);
+  words_ = (n + 63) / 64;
+  freeBits_.assign(words_, 0);
+  for (int k = 0; k < n; ++k)
+    if (colors_[k] == 0) SetFree(k, true);
+  neighbourBits_.assign(static_cast<size_t>(n) * words_, 0);
+  for (int k = 0; k < n; ++k)
+    for (int m : graph_.Of(k)) neighbourBits_[static_cast<size_t>(k) * words_ + (m >> 6)] |= uint64_t{1} << (m & 63);
+  for (auto* v : {&frontier_, &next_, &seeds_, &goals_}) v->assign(words_, 0);
+  occupied_.assign((n + 63) / 64, 0);
+  lineNear_.assign(static_cast<size_t>(colours_ + 2) * words_, 0);
+  lineNearCount_.assign(static_cast<size_t>(colours_ + 2) * n, 0);
+  if (words_ > kMaxWords) throw std::out_of_range("SolutionCounter: more than " + std::to_string(64 * kMaxWords) + " knots");
+  ringBits_.assign(static_cast<size_t>(n) * words_, 0);
+  for (int k = 0; k < n; ++k) {
+    uint64_t* ring = &ringBits_[static_cast<size_t>(k) * words_];
+    for (int m : graph_.Of(k)) {
+      ring[m >> 6] |= uint64_t{1} << (m & 63);
+      for (int q : graph_.Of(m)) ring[q >> 6] |= uint64_t{1} << (q & 63);
+    }
+    ring[k >> 6] &= ~(uint64_t{1} << (k & 63));
+  }
+  laterEndNear_.assign(n, 0);
+  for (int k = 0; k < n; ++k)
+    for (int m : graph_.Of(k))
+      if (colors_[m] != 0) laterEndNear_[k] = std::max(laterEndNear_[k], colors_[m]);
+  memo_.resize(colours_ + 2);
+  // The hint only orders the search; anything unusable in it is ignored.
+  if (hint && hint->direction.size() == static_cast<size_t>(n) && hint->connections.size() == static_cast<size_t>(n)) {
+    hint_.assign(n, -1);
+    for (int k = 0; k < n; ++k) {
+      const int d = hint->direction[k];
+      if (d >= 0 && static_cast<size_t>(d) < hint->connections[k].size()) hint_[k] = hint->connections[k][d];
+    }
+  }
+}
+
+// Entering a knot lowers its neighbours' free counts. A knot whose count
+// falls below 2 ("low") forbids every step onto its neighbours (the
+// free-connection test). Counts only fall deeper in the search, and a low
+// knot stops being low only by being entered itself: as a target end, or,
+// uncoloured, by the line whose head is next to it (no other line can get
+// next to it: its other neighbours are entered, and stepping onto the last
+// one is forbidden). So the neighbours of every other low knot are closed to
+// all lines for good, and the ways between ends are searched without them.
+void SolutionCounter::MarkLow(int n, int delta) {
+  const bool lasting = !isTarget_[n];
+  for (int e = graph_.offsets[n]; e < graph_.offsets[n + 1]; ++e) {
+    const int m = graph_.neighbours[e];
+    lowNeighbours_[m] += delta;
+    if (!lasting) continue;
+    const int before = lastingLow_[m];
+    lastingLow_[m] = before + delta;
+    if (before == 0 || before + delta == 0) closedBase_[m >> 6] ^= uint64_t{1} << (m & 63);
+  }
+}
+
+void SolutionCounter::Enter(int k) {
+  if (free_[k] < 2) MarkLow(k, -1);  // entered knots carry 10 more
+  free_[k] += 10;
+  for (int e = graph_.offsets[k]; e < graph_.offsets[k + 1]; ++e) {
+    const int n = graph_.neighbours[e];
+    if (--free_[n] == 1) MarkLow(n, +1);
+  }
+  occupied_[k >> 6] |= uint64_t{1} << (k & 63);
+}
+
+void SolutionCounter::Leave(int k) {
+  for (int e = graph_.offsets[k + 1] - 1; e >= graph_.offsets[k]; --e) {
+    const int n = graph_.neighbours[e];
+    if (free_[n]++ == 1) MarkLow(n, -1);
+  }
+  free_[k] -= 10;
+  if (free_[k] < 2) MarkLow(k, +1);
+  occupied_[k >> 6] &= ~(uint64_t{1} << (k & 63));
+}
+
+bool SolutionCounter::FreeOk(int k) const { return lowNeighbours_[k] == 0; }
+
+void SolutionCounter::SetFree(int k, bool free) {
+  if (free)
+    freeBits_[k >> 6] |= uint64_t{1} << (k & 63);
+  else
+    freeBits_[k >> 6] &= ~(uint64_t{1} << (k & 63));
+}
+
+// The knots no line can ever enter from here on, as a bit set in closed_:
+// those next to a lasting low knot, unless that knot may still be entered
+// by the head.
+void SolutionCounter::ComputeClosed(int head) {
+  const int W = words_;
+  for (int w = 0; w < W; ++w) closed_[w] = closedBase_[w];
+  releasedCount_ = 0;
+  for (int e = graph_.offsets[head]; e < graph_.offsets[head + 1]; ++e) {
+    const int r = graph_.neighbours[e];
+    if (colors_[r] != 0 || free_[r] >= 2) continue;
+    for (int f = graph_.offsets[r]; f < graph_.offsets[r + 1]; ++f) {
+      const int m = graph_.neighbours[f];
+      if (--lastingLow_[m] == 0) closed_[m >> 6] &= ~(uint64_t{1} << (m & 63));
+      released_[releasedCount_++] = m;
+    }
+  }
+  for (int i = 0; i < releasedCount_; ++i) ++lastingLow_[released_[i]];
+}
+
+// Is there a way from a to b over uncoloured knots (or are they neighbours)?
+// Components are flooded over bit sets, each once per question round: most
+// colours' ends border the same big region.
+bool SolutionCounter::Connected(int a, int b) {
+  const int W = words_;
+  const uint64_t* na = &neighbourBits_[static_cast<size_t>(a) * W];
+  const uint64_t* nbB = &neighbourBits_[static_cast<size_t>(b) * W];
+  if ((na[b >> 6] >> (b & 63)) & 1) return true;
+  bool goal = false;
+  for (int w = 0; w < W; ++w) {
+    seeds_[w] = na[w] & freeBits_[w] & ~closed_[w];
+    goals_[w] = nbB[w] & freeBits_[w] & ~closed_[w];
+    goal |= goals_[w] != 0;
+  }
+  if (!goal) return false;
+  while (true) {
+    // Seeds inside components already flooded.
+    for (int c = 0; c < components_; ++c) {
+      const uint64_t* comp = &components_bits_[static_cast<size_t>(c) * W];
+      bool touches = false, hits = false;
+      for (int w = 0; w < W; ++w) {
+        touches |= (seeds_[w] & comp[w]) != 0;
+        hits |= (goals_[w] & comp[w]) != 0;
+      }
+      if (!touches) continue;
+      if (hits) return true;
+      for (int w = 0; w < W; ++w) seeds_[w] &= ~comp[w];
+    }
+    int seed = -1;
+    for (int w = 0; w < W && seed < 0; ++w)
+      if (seeds_[w]) seed = (w << 6) + __builtin_ctzll(seeds_[w]);
+    if (seed < 0) return false;
+    FloodComponent(seed);
+  }
+}
+
+// Every colour from c on can still reach its target through knots a line
+// may enter: colour c from `at`, the others from their start ends. A line
+// only ever steps onto such knots (or onto its target), so a colour cut off
+// here is cut off in every continuation. Leaves in good_ the knots from
+// which colour c's target can be reached.
+bool SolutionCounter::Routable(int c, int at) {
+  components_ = 0;
+  ComputeClosed(at);
+  if (!LineCanFinish(c, at)) return false;
+  for (int cc = c + 1; cc <= colours_; ++cc)
+    if (!Connected(start_[cc], target_[cc])) return false;
+  return true;
+}
+
+// Can colour c's line still get from its head to its target? Under the rule
+// the rest of the line never touches the line so far: its first knot may
+// border only the head, every later one none of the line's knots. Without
+// the rule it is plain connectivity. Needs closed_ computed for `head`.
+bool SolutionCounter::LineCanFinish(int c, int head) {
+  const int W = words_;
+  const int e = target_[c];
+  const uint64_t* nh = &neighbourBits_[static_cast<size_t>(head) * W];
+  if ((nh[e >> 6] >> (e & 63)) & 1) return true;
+  const uint64_t* ne = &neighbourBits_[static_cast<size_t>(e) * W];
+  uint64_t region[kMaxWords], usable[kMaxWords];
+  const uint64_t* near = &lineNear_[static_cast<size_t>(c) * W];
+  const int* nearCount = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
+  bool any = false;
+  for (int w = 0; w < W; ++w) {
+    usable[w] = freeBits_[w] & ~closed_[w];
+    if (rules_) usable[w] &= ~near[w];
+    region[w] = 0;
+  }
+  for (int f = graph_.offsets[head]; f < graph_.offsets[head + 1]; ++f) {
+    const int m = graph_.neighbours[f];
+    if (colors_[m] != 0 || ((closed_[m >> 6] >> (m & 63)) & 1)) continue;
+    // Next to the head only (the head itself is on the line).
+    if (rules_ && nearCount[m] != headMultiplicity(head, m)) continue;
+    region[m >> 6] |= uint64_t{1} << (m & 63);
+    any = true;
+  }
+  if (!any) return false;
+  for (int w = 0; w < W; ++w) {
+    frontier_[w] = region[w];
+    if (region[w] & ne[w]) return true;
+  }
+  while (true) {
+    for (int w = 0; w < W; ++w) next_[w] = 0;
+    for (int w = 0; w < W; ++w) {
+      uint64_t bits = frontier_[w];
+      while (bits) {
+        const int k = (w << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        const uint64_t* nk = &neighbourBits_[static_cast<size_t>(k) * W];
+        for (int v = 0; v < W; ++v) next_[v] |= nk[v];
+      }
+    }
+    bool grew = false;
+    for (int w = 0; w < W; ++w) {
+      const uint64_t fresh = next_[w] & usable[w] & ~region[w];
+      frontier_[w] = fresh;
+      region[w] |= fresh;
+      grew |= fresh != 0;
+      if (fresh & ne[w]) return true;
+    }
+    if (!grew) return false;
+  }
+}
+
+int SolutionCounter::headMultiplicity(int head, int m) const {
+  int times = 0;
+  for (int f = graph_.offsets[head]; f < graph_.offsets[head + 1]; ++f) times += graph_.neighbours[f] == m;
+  return times;
+}
+
+// The line of the current colour gains or loses knot k: its neighbours are
+// then next to the line.
+void SolutionCounter::NearLine(int c, int k, int delta) {
+  int* count = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
+  uint64_t* near = &lineNear_[static_cast<size_t>(c) * words_];
+  for (int f = graph_.offsets[k]; f < graph_.offsets[k + 1]; ++f) {
+    const int m = graph_.neighbours[f];
+    const int before = count[m];
+    count[m] = before + delta;
+    if (before == 0 || before + delta == 0) near[m >> 6] ^= uint64_t{1} << (m & 63);
+  }
+}
+
+// Floods the component of `seed` into a new entry of components_bits_.
+const uint64_t* SolutionCounter::FloodComponent(int seed) {
+  const int W = words_;
+  if (static_cast<size_t>(components_ + 1) * W > components_bits_.size())
+    components_bits_.resize(static_cast<size_t>(components_ + 1) * W);
+  uint64_t* comp = &components_bits_[static_cast<size_t>(components_) * W];
+  for (int w = 0; w < W; ++w) comp[w] = frontier_[w] = 0;
+  comp[seed >> 6] = frontier_[seed >> 6] = uint64_t{1} << (seed & 63);
+  Flood(comp);
+  ++components_;
+  return comp;
+}
+
+// Grows `region` from frontier_ over enterable knots until it stops.
+void SolutionCounter::Flood(uint64_t* region) {
+  const int W = words_;
+  while (true) {
+    for (int w = 0; w < W; ++w) next_[w] = 0;
+    for (int w = 0; w < W; ++w) {
+      uint64_t bits = frontier_[w];
+      while (bits) {
+        const int k = (w << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        const uint64_t* nk = &neighbourBits_[static_cast<size_t>(k) * W];
+        for (int v = 0; v < W; ++v) next_[v] |= nk[v];
+      }
+    }
+    bool grew = false;
+    for (int w = 0; w < W; ++w) {
+      const uint64_t fresh = next_[w] & freeBits_[w] & ~closed_[w] & ~region[w];
+      frontier_[w] = fresh;
+      region[w] |= fresh;
+      grew |= fresh != 0;
+    }
+    if (!grew) return;
+  }
+}
+
+// Could stepping onto t (already marked entered) cut a way that the last
+// full check relied on? Only if t is next to an end of a later colour, or
+// its uncoloured neighbours are not joined to each other around it. Every
+// other step keeps each region in one piece, so the last check's verdict
+// for the later colours stands and the current colour needs only that t
+// lay in a region leading to its target.
+bool SolutionCounter::MayCut(int c, int t) {
+  if (laterEndNear_[t] > c) return true;
+  const int W = words_;
+  const uint64_t* nt = &neighbourBits_[static_cast<size_t>(t) * W];
+  const uint64_t* ring = &ringBits_[static_cast<size_t>(t) * W];
+  // The uncoloured neighbours, joined through uncoloured knots at most two
+  // steps from t (its ring).
+  int first = -1, count = 0;
+  for (int w = 0; w < W; ++w) {
+    const uint64_t bits = nt[w] & freeBits_[w];
+    count += __builtin_popcountll(bits);
+    if (first < 0 && bits) first = (w << 6) + __builtin_ctzll(bits);
+  }
+  if (count <= 1) return false;
+  uint64_t region[kMaxWords], front[kMaxWords], grown[kMaxWords];
+  for (int w = 0; w < W; ++w) region[w] = front[w] = 0;
+  region[first >> 6] = front[first >> 6] = uint64_t{1} << (first & 63);
+  while (true) {
+    for (int w = 0; w < W; ++w) grown[w] = 0;
+    for (int w = 0; w < W; ++w) {
+      uint64_t bits = front[w];
+      while (bits) {
+        const int k = (w << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        const uint64_t* nk = &neighbourBits_[static_cast<size_t>(k) * W];
+        for (int v = 0; v < W; ++v) grown[v] |= nk[v];
+      }
+    }
+    bool grew = false, all = true;
+    for (int w = 0; w < W; ++w) {
+      const uint64_t fresh = grown[w] & ring[w] & freeBits_[w] & ~region[w];
+      front[w] = fresh;
+      region[w] |= fresh;
+      grew |= fresh != 0;
+      all &= (nt[w] & freeBits_[w] & ~region[w]) == 0;
+    }
+    if (all) return false;
+    if (!grew) return true;
+  }
+}
+
+// After colour c has stepped onto its target: would the search of the
+// following colours ask the rule anything?
+bool SolutionCounter::FollowingColoursAskTheRule(int c) {
+  if (!rules_) return false;
+  bool asks = false;
+  const size_t base = chain_.size();
+  for (int cc = c + 1; cc <= colours_ && !asks; ++cc) {
+    const int s = start_[cc];
+    bool targetNext = false;
+    for (int e = graph_.offsets[s]; e < graph_.offsets[s + 1]; ++e) {
+      const int u = graph_.neighbours[e];
+      if (colors_[u] == 0 && FreeOk(u)) {
+        asks = true;
+        break;
+      }
+      if (u == target_[cc]) targetNext = true;
+    }
+    if (asks || !targetNext) break;
+    // The colour is routed in one step; the search goes on with the next.
+    Enter(target_[cc]);
+    chain_.push_back(target_[cc]);
+  }
+  while (chain_.size() > base) {
+    Leave(chain_.back());
+    chain_.pop_back();
+  }
+  return asks;
+}
+
+int SolutionCounter::Route(int c) {
+  if (c > colours_) return 1;
+  auto& memo = memo_[c];
+  if (auto it = memo.find(occupied_); it != memo.end()) return it->second;
+  int found = 0;
+  NearLine(c, start_[c], +1);
+  if (Routable(c, start_[c])) found = Extend(c, start_[c], false);
+  NearLine(c, start_[c], -1);
+  memo.emplace(occupied_, static_cast<uint8_t>(std::min(found, limit_)));
+  return found;
+}
+
+int SolutionCounter::Extend(int c, int k, bool entered) {
+  ++steps;
+  const int target = target_[c];
+  const int* nb = graph_.neighbours.data();
+  const int begin = graph_.offsets[k], end = graph_.offsets[k + 1];
+  // An entered knot next to the target: before the target only the target,
+  // after it only if the following colours would ask the rule.
+  int firstTarget = -1;
+  if (rules_ && entered)
+    for (int e = begin; e < end; ++e)
+      if (nb[e] == target) {
+        firstTarget = e;
+        break;
+      }
+  int mayPass = -1;  // not known yet
+  // Which solutions exist does not depend on the order moves are tried in,
+  // so the hinted solution's own step goes first: a second solution is then
+  // usually a small change of the first one, found right after it.
+  int order[kMaxDegree];
+  const int degree = end - begin;
+  int count = 0;
+  if (degree <= kMaxDegree) {
+    const int preferred = hint_.empty() ? -1 : hint_[k];
+    for (int e = begin; e < end; ++e)
+      if (nb[e] == preferred) {
+        order[count++] = e;
+        break;
+      }
+    for (int e = begin; e < end; ++e)
+      if (count == 0 || e != order[0]) order[count++] = e;
+  }
+  int found = 0;
+  for (int i = 0; i < degree; ++i) {
+    const int e = degree <= kMaxDegree ? order[i] : begin + i;
+    const int t = nb[e];
+    if (colors_[t] != 0) {
+      if (t != target) continue;
+      Enter(t);
+      found += Route(c + 1);
+      Leave(t);
+      if (found >= limit_) return found;
+      continue;
+    }
+    if (!FreeOk(t)) continue;
+    if (rules_) {
+      if (firstTarget != -1) {
+        if (e < firstTarget) continue;
+        if (mayPass < 0) {
+          Enter(target);
+          mayPass = FollowingColoursAskTheRule(c) ? 1 : 0;
+          Leave(target);
+        }
+        if (mayPass == 0) continue;
+      }
+      // The line may touch itself only where it came from.
+      int touching = 0;
+      for (int f = graph_.offsets[t]; f < graph_.offsets[t + 1]; ++f) {
+        const int y = nb[f];
+        if (y != target && colors_[y] == c) ++touching;
+      }
+      if (touching != 1) continue;
+    }
+    Enter(t);
+    colors_[t] = c;
+    SetFree(t, false);
+    NearLine(c, t, +1);
+    components_ = 0;
+    ComputeClosed(t);
+    if (LineCanFinish(c, t)) {
+      bool later = true;
+      if (MayCut(c, t))
+        for (int cc = c + 1; cc <= colours_ && later; ++cc) later = Connected(start_[cc], target_[cc]);
+      if (later) found += Extend(c, t, true);
+    }
+    NearLine(c, t, -1);
+    SetFree(t, true);
+    colors_[t] = 0;
+    Leave(t);
+    if (found >= limit_) return found;
+  }
+  return found;
+}
+
+int SolutionCounter::CountUpTo(int limit) {
+  steps = 0;
+  limit_ = std::max(limit, 0);
+  for (auto& m : memo_) m.clear();
+  if (limit_ == 0) return 0;
+  return std::min(Route(1), limit_);
+}
+
+}  // namespace knotwork
