@@ -10,7 +10,10 @@ set(KNOTWORK_WEB_LINK_OPTIONS
   -sMINIFY_HTML=0
   -lidbfs.js
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/index.html"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  # The font goes as its atlas, baked at build time (see below).
+  "SHELL:--exclude-file *.ttf"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/baked_font/DejaVuSans.font@/assets/fonts/DejaVuSans.font")
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND KNOTWORK_WEB_LINK_OPTIONS -O2)
 endif()
@@ -25,6 +28,19 @@ if(NOT TARGET knotwork_app_icons)
   target_link_libraries(knotwork_app_icons PRIVATE knotwork_core)
   target_link_options(knotwork_app_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -O1)
   find_program(KNOTWORK_NODE node REQUIRED)
+
+  add_executable(knotwork_font_baker
+    ${CMAKE_SOURCE_DIR}/src/platform/font_baker_main.cpp ${CMAKE_SOURCE_DIR}/src/platform/font.cpp)
+  target_include_directories(knotwork_font_baker PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(knotwork_font_baker PRIVATE knotwork_core)
+  target_link_options(knotwork_font_baker PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -O2)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/baked_font/DejaVuSans.font
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/baked_font
+    COMMAND ${KNOTWORK_NODE} $<TARGET_FILE:knotwork_font_baker> ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf
+            ${CMAKE_BINARY_DIR}/baked_font/DejaVuSans.font
+    DEPENDS knotwork_font_baker ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf
+    COMMENT "Baking the font atlas")
+  add_custom_target(knotwork_baked_font DEPENDS ${CMAKE_BINARY_DIR}/baked_font/DejaVuSans.font)
 endif()
 
 # knotwork_web_site(TARGET SITE_DIR EXECUTABLE): EXECUTABLE becomes
@@ -35,7 +51,8 @@ function(knotwork_web_site target site exe)
   target_link_options(${exe} PRIVATE ${KNOTWORK_WEB_LINK_OPTIONS})
   set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${assets})
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${assets} ${CMAKE_BINARY_DIR}/baked_font/DejaVuSans.font)
+  add_dependencies(${exe} knotwork_baked_font)
   set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-512.png)
   add_custom_command(OUTPUT ${icons}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}

@@ -67,7 +67,10 @@ bool App::Start(const AppOptions& options) {
     const char* env = std::getenv("KNOTWORK_ASSETS_DIR");
     assets = env && *env ? std::filesystem::path(env) : std::filesystem::path(KNOTWORK_DEFAULT_ASSET_DIR);
   }
-  if (!font_.Load(ReadAll(assets / "fonts" / "DejaVuSans.ttf")))
+  // The browser build ships the atlas baked at build time; the desktop
+  // bakes it from the font file.
+  if (!font_.LoadBaked(ReadAll(assets / "fonts" / "DejaVuSans.font")) &&
+      !font_.Load(ReadAll(assets / "fonts" / "DejaVuSans.ttf")))
     Log::Error("No font in " + (assets / "fonts").string() + ": labels are not drawn");
   if (!renderer_.Init(&font_)) return false;
   audio_.Open();

@@ -186,11 +186,11 @@ int main() {
   o.title = "Knotwork platform demo";
   if (!demo->backend->Open(o)) return 1;
 #ifdef __EMSCRIPTEN__
-  const std::string fontPath = "/assets/fonts/DejaVuSans.ttf";
+  const std::string fonts = "/assets/fonts/";
 #else
-  const std::string fontPath = KNOTWORK_ASSET_DIR "/fonts/DejaVuSans.ttf";
+  const std::string fonts = KNOTWORK_ASSET_DIR "/fonts/";
 #endif
-  demo->font.Load(ReadAll(fontPath));
+  if (!demo->font.LoadBaked(ReadAll(fonts + "DejaVuSans.font"))) demo->font.Load(ReadAll(fonts + "DejaVuSans.ttf"));
   if (!demo->renderer.Init(&demo->font)) return 1;
   demo->Build();
   demo->backend->Run([] { return demo->Frame(); });

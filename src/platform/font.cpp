@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -219,6 +220,100 @@ std::vector<PlacedGlyph> Font::Layout(std::string_view utf8, float size, float w
   }
   if (height) *height = lh * static_cast<float>(lines.size()) - (lh - Ascent(size) - Descent(size));
   return out;
+}
+
+}  // namespace knotwork::platform
+
+namespace knotwork::platform {
+
+namespace {
+constexpr uint32_t kBakedMagic = 0x3146574Bu;  // "KWF1"
+
+void PutU32(std::vector<uint8_t>& o, uint32_t v) {
+  for (int i = 0; i < 4; ++i) o.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutF32(std::vector<uint8_t>& o, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  PutU32(o, v);
+}
+struct Reader {
+  const std::vector<uint8_t>& b;
+  size_t at = 0;
+  bool ok = true;
+  uint32_t U32() {
+    if (at + 4 > b.size()) { ok = false; return 0; }
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+    at += 4;
+    return v;
+  }
+  float F32() {
+    const uint32_t v = U32();
+    float f;
+    std::memcpy(&f, &v, 4);
+    return std::isfinite(f) ? f : (ok = false, 0.0f);
+  }
+};
+}  // namespace
+
+std::vector<uint8_t> Font::SaveBaked() const {
+  std::vector<uint8_t> o;
+  PutU32(o, kBakedMagic);
+  PutF32(o, ascent_);
+  PutF32(o, descent_);
+  PutF32(o, lineGap_);
+  PutU32(o, static_cast<uint32_t>(atlasW_));
+  PutU32(o, static_cast<uint32_t>(atlasH_));
+  PutU32(o, static_cast<uint32_t>(glyphs_.size()));
+  std::vector<uint32_t> cps;
+  for (const auto& [cp, g] : glyphs_) cps.push_back(cp);
+  std::sort(cps.begin(), cps.end());
+  for (uint32_t cp : cps) {
+    const GlyphInfo& g = glyphs_.at(cp);
+    PutU32(o, cp);
+    for (int v : {g.ax, g.ay, g.aw, g.ah}) PutU32(o, static_cast<uint32_t>(v));
+    PutF32(o, g.xoff);
+    PutF32(o, g.yoff);
+    PutF32(o, g.advance);
+  }
+  o.insert(o.end(), atlas_.begin(), atlas_.end());
+  return o;
+}
+
+bool Font::LoadBaked(const std::vector<uint8_t>& bytes) {
+  Reader r{bytes};
+  if (r.U32() != kBakedMagic) return false;
+  const float ascent = r.F32(), descent = r.F32(), gap = r.F32();
+  const uint32_t w = r.U32(), h = r.U32(), count = r.U32();
+  if (!r.ok || w == 0 || h == 0 || w > 8192 || h > 8192 || count > 100000) return false;
+  std::unordered_map<uint32_t, GlyphInfo> glyphs;
+  for (uint32_t i = 0; i < count && r.ok; ++i) {
+    const uint32_t cp = r.U32();
+    GlyphInfo g;
+    g.ax = static_cast<int>(r.U32());
+    g.ay = static_cast<int>(r.U32());
+    g.aw = static_cast<int>(r.U32());
+    g.ah = static_cast<int>(r.U32());
+    g.xoff = r.F32();
+    g.yoff = r.F32();
+    g.advance = r.F32();
+    // Every glyph must lie inside the atlas.
+    if (g.ax < 0 || g.ay < 0 || g.aw < 0 || g.ah < 0 || static_cast<uint64_t>(g.ax) + g.aw > w ||
+        static_cast<uint64_t>(g.ay) + g.ah > h)
+      return false;
+    glyphs[cp] = g;
+  }
+  if (!r.ok || bytes.size() - r.at != static_cast<size_t>(w) * h) return false;
+  ascent_ = ascent;
+  descent_ = descent;
+  lineGap_ = gap;
+  atlasW_ = static_cast<int>(w);
+  atlasH_ = static_cast<int>(h);
+  glyphs_ = std::move(glyphs);
+  atlas_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.at), bytes.end());
+  ttf_.clear();
+  return true;
 }
 
 }  // namespace knotwork::platform

@@ -37,6 +37,12 @@ class Font {
   bool Load(std::vector<uint8_t> ttf);
   bool Loaded() const { return !atlas_.empty(); }
 
+  // The baked atlas and metrics as bytes, and back: the browser build bakes
+  // at build time and ships these (a third of the font's size, and no
+  // baking while the page starts). LoadBaked refuses damaged bytes.
+  std::vector<uint8_t> SaveBaked() const;
+  bool LoadBaked(const std::vector<uint8_t>& bytes);
+
   int AtlasWidth() const { return atlasW_; }
   int AtlasHeight() const { return atlasH_; }
   const std::vector<uint8_t>& Atlas() const { return atlas_; }  // one byte per pixel

@@ -82,6 +82,26 @@ TEST_F(FontTest, AlignmentPlacesLinesInTheBox) {
   EXPECT_LE(rr, width + 6);  // glyph quads carry the distance field's margin
 }
 
+TEST_F(FontTest, TheBakedAtlasReadsBackAsTheSameFontAndDamageIsRefused) {
+  const std::vector<uint8_t> baked = font_->SaveBaked();
+  Font copy;
+  ASSERT_TRUE(copy.LoadBaked(baked));
+  EXPECT_EQ(copy.Atlas(), font_->Atlas());
+  EXPECT_FLOAT_EQ(copy.Measure("Level 12", 20), font_->Measure("Level 12", 20));
+  EXPECT_FLOAT_EQ(copy.LineHeight(30), font_->LineHeight(30));
+  // Cut short, or a glyph pointing outside the atlas: refused, and the font
+  // keeps what it had.
+  std::vector<uint8_t> cut(baked.begin(), baked.end() - 1);
+  EXPECT_FALSE(copy.LoadBaked(cut));
+  std::vector<uint8_t> wild = baked;
+  wild[28 + 4] = 0xFF;  // first glyph's atlas x, low byte ...
+  wild[28 + 7] = 0x7F;  // ... and high byte: far outside
+  EXPECT_FALSE(copy.LoadBaked(wild));
+  EXPECT_FALSE(copy.LoadBaked({}));
+  EXPECT_TRUE(copy.Loaded());
+  EXPECT_FLOAT_EQ(copy.Measure("Level 12", 20), font_->Measure("Level 12", 20));
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
   struct Case {
     std::string in;
