@@ -1,16 +1,9 @@
 // The drawing rules, played through the play scene with real frames and
-// real input snapshots on a small stored level:
-//
-//   y = +2:   2   5   8  11    green (3)
-//   y =  0:   1   4   7  10    blue  (2)
-//   y = -2:   0   3   6   9    red   (1)
-//            x=-3  -1  1   3
-//
-// Each row is one colour's solution; the knots at both ends of a row are its
-// end knots.
+// real input snapshots on a small stored level of three rows (rows_level.h).
 #include <gtest/gtest.h>
 
 #include "../game/play_scene_fixture.h"
+#include "rows_level.h"
 #include "engine/collider.h"
 #include "play/i_connection.h"
 #include "play/i_line.h"
@@ -19,20 +12,6 @@
 
 namespace knotwork::game::testing {
 namespace {
-
-KnotLIst Rows() {
-  KnotLIst l = KnotLIst::CreatePlane(4, 3, 2);
-  auto line = [&](int color, std::vector<int> ids) {
-    for (size_t i = 0; i < ids.size(); ++i) {
-      l.colors[ids[i]] = color;
-      l.direction[ids[i]] = i + 1 < ids.size() ? l.FindConnectionTo(ids[i], ids[i + 1]) : -1;
-    }
-  };
-  line(1, {0, 3, 6, 9});
-  line(2, {1, 4, 7, 10});
-  line(3, {2, 5, 8, 11});
-  return l;
-}
 
 class Drawing : public PlaySceneTest {
  protected:
