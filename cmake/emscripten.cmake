@@ -14,15 +14,10 @@ include(${KNOTWORK_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 
 get_filename_component(_knotwork_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# Its C++ library has coroutines only under std::experimental; a small header
-# maps them into std. Exceptions are off by default there, and without them a
-# throw aborts.
-# A second header, included ahead of every file, adds std::bit_cast.
-set(CMAKE_CXX_FLAGS_INIT
-    "-fexceptions -isystem ${_knotwork_root}/src/platform/web_include -Wno-deprecated-experimental-coroutine \
--include ${_knotwork_root}/src/platform/web_include/web_compat.h")
-set(CMAKE_C_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
+# The flags this code base needs there are added after project() by
+# cmake/web/project_include.cmake, on every configure, so an existing build
+# folder picks up changes too.
+set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/web/project_include.cmake)
 
 # The optimiser's JavaScript tools need Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -48,4 +43,3 @@ endforeach()
 foreach(_pkg glm nlohmann_json CLI11 tomlplusplus)
   set(${_pkg}_DIR ${CMAKE_CURRENT_LIST_DIR}/web CACHE PATH "" FORCE)
 endforeach()
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT} -isystem ${KNOTWORK_HOST_HEADERS}")
