@@ -25,6 +25,7 @@
 #include "ui/progress_bar.h"
 #include "ui/rect_random_spawner.h"
 #include "ui/scale_over_time.h"
+#include "ui/time_since_level_load_text.h"
 
 namespace knotwork::game {
 
@@ -108,8 +109,8 @@ engine::Button* IconButton(engine::Scene& s, const char* name, SceneObject* pare
 }
 
 // A bar: a dark track and a filled image on it.
-ProgressBar* Bar(engine::Scene& s, const char* name, SceneObject* parent, const Place& p) {
-  SceneObject* track = Panel(s, name, parent, p, kTrack);
+ProgressBar* Bar(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, Color trackColor = kTrack) {
+  SceneObject* track = Panel(s, name, parent, p, trackColor);
   track->GetComponent<engine::Image>()->raycastTarget = false;
   SceneObject* fillObject = s.CreateObject("Fill", track);
   Placed(fillObject, Stretch());
@@ -137,7 +138,8 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   pi.levelLabel = Label(s, "Level", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 70}, {48, 116}}, "Level 0", 48,
                         kTextColor, engine::TextAlignment::MiddleLeft);
   pi.levelLabel->Object()->AddComponent<XPLevelText>()->prefix = "Level ";
-  pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}});
+  // Over the dark background the track is lighter than on the win card.
+  pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}}, kButton);
   pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
 
   // The hint button, bottom right, with the hints left on it.
@@ -191,14 +193,18 @@ void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInte
     ps.coloringsObject->SetParent(card, false);
     auto* rt = ps.coloringsObject->GetComponent<RectTransform>();
     rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
+    rt->anchorMax = {0.5f, 1};
     rt->pivot = {0.5f, 1};
-    rt->sizeDelta = {0, 80};
-    rt->SetAnchoredPosition({0, -420});
+    rt->sizeDelta = {-40, 80};
+    rt->SetAnchoredPosition({20, -430});
     ps.coloringsObject->SetActive(true);
     if (ps.colorings) ps.colorings->prefix = "Colourings: ";
     if (auto* t = ps.coloringsObject->GetComponent<engine::Text>()) t->color = kDim;
   }
+
+  // Beside it, how long the puzzle took.
+  engine::Text* time = pi.winTime = Label(s, "Time", card, {{0.5f, 1}, {1, 1}, {0.5f, 1}, {-40, 80}, {-20, -430}}, "", 48, kDim);
+  time->Object()->AddComponent<TimeSinceLevelLoadText>()->prefix = "Time: ";
 
   // Experience: "Level 3" and the bar that runs up once per level gained.
   pi.winLevelLabel = Label(s, "Level", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 80}, {0, -560}}, "Level 0", 60);

@@ -71,6 +71,7 @@ struct PlayInterface {
   engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
   ProgressBar* levelBar = nullptr;        // in game
   engine::Text* winLevelLabel = nullptr;  // the game controller's "Level " label
+  engine::Text* winTime = nullptr;        // how long the puzzle took
   ProgressBar* winBar = nullptr;          // the experience bar of the win
   RectRandomSpawner* hintNotices = nullptr;
   FillStarsLevelFinsihed* stars = nullptr;

@@ -8,6 +8,7 @@
 #include "settings/camer_controller.h"
 #include "ui/progress_bar.h"
 #include "ui/scale_over_time.h"
+#include "ui/time_since_level_load_text.h"
 #include "win_fixture.h"
 
 namespace knotwork::game::testing {
@@ -55,6 +56,7 @@ TEST_F(WinTest, SolvingByDragRunsTheWinSequenceOnce) {
   EXPECT_EQ(events.back()["parameters"]["LevelName"], "Plane_1");
   EXPECT_EQ(events.back()["parameters"]["TimeSinceLevelLoad"], static_cast<int>(wonAt));
   EXPECT_GT(wonAt, 3.7);
+  EXPECT_EQ(pi.winTime->text, "Time: " + TimeSinceLevelLoadText::Format(wonAt));
 
   // Nothing more wins: further colouring attempts, a hint, time passing.
   const int xpAfter = XPSaveSystem::instance->CurrentXpToNextLevel();
