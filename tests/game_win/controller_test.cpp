@@ -59,7 +59,9 @@ TEST_F(LevelTest, TheFinishedEventCarriesTheWholeSecondsSinceTheSceneLoaded) {
   std::vector<std::string> names;
   for (const nlohmann::json& e : Recorded()) {
     names.push_back(e["name"]);
-    if (e["name"] == "LevelFinished") EXPECT_EQ(e["parameters"]["TimeSinceLevelLoad"], 83);
+    if (e["name"] == "LevelFinished") {
+      EXPECT_EQ(e["parameters"]["TimeSinceLevelLoad"], 83);
+    }
   }
   EXPECT_EQ(names, (std::vector<std::string>{"LevelFinished", "HintUsed"}));
 }
