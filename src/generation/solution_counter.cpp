@@ -5,6 +5,77 @@
 #include <string>
 
 namespace knotwork {
+namespace {
+
+// Grows `region` from `frontier` over the knots of `usable`, ring by ring,
+// until it stops growing, or — with `stop` — until it reaches a knot of
+// `stop` (then true). Bit sets of W words; W fixed at compile time for the
+// sizes levels use, so the word loops unroll.
+template <int W>
+bool GrowFixed(const uint64_t* neighbours, uint64_t* region, uint64_t* frontier, const uint64_t* usable,
+               const uint64_t* stop) {
+  while (true) {
+    uint64_t next[W] = {};
+    for (int w = 0; w < W; ++w) {
+      uint64_t bits = frontier[w];
+      while (bits) {
+        const int k = (w << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        const uint64_t* nk = neighbours + static_cast<size_t>(k) * W;
+        for (int v = 0; v < W; ++v) next[v] |= nk[v];
+      }
+    }
+    uint64_t grew = 0, hit = 0;
+    for (int w = 0; w < W; ++w) {
+      const uint64_t fresh = next[w] & usable[w] & ~region[w];
+      frontier[w] = fresh;
+      region[w] |= fresh;
+      grew |= fresh;
+      if (stop) hit |= fresh & stop[w];
+    }
+    if (hit) return true;
+    if (!grew) return false;
+  }
+}
+
+bool GrowAny(int W, const uint64_t* neighbours, uint64_t* region, uint64_t* frontier, const uint64_t* usable,
+             const uint64_t* stop, uint64_t* next) {
+  while (true) {
+    for (int w = 0; w < W; ++w) next[w] = 0;
+    for (int w = 0; w < W; ++w) {
+      uint64_t bits = frontier[w];
+      while (bits) {
+        const int k = (w << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        const uint64_t* nk = neighbours + static_cast<size_t>(k) * W;
+        for (int v = 0; v < W; ++v) next[v] |= nk[v];
+      }
+    }
+    uint64_t grew = 0, hit = 0;
+    for (int w = 0; w < W; ++w) {
+      const uint64_t fresh = next[w] & usable[w] & ~region[w];
+      frontier[w] = fresh;
+      region[w] |= fresh;
+      grew |= fresh;
+      if (stop) hit |= fresh & stop[w];
+    }
+    if (hit) return true;
+    if (!grew) return false;
+  }
+}
+
+}  // namespace
+
+bool SolutionCounter::Grow(uint64_t* region, const uint64_t* usable, const uint64_t* stop) {
+  const uint64_t* nb = neighbourBits_.data();
+  switch (words_) {
+    case 1: return GrowFixed<1>(nb, region, frontier_.data(), usable, stop);
+    case 2: return GrowFixed<2>(nb, region, frontier_.data(), usable, stop);
+    case 3: return GrowFixed<3>(nb, region, frontier_.data(), usable, stop);
+    case 4: return GrowFixed<4>(nb, region, frontier_.data(), usable, stop);
+    default: return GrowAny(words_, nb, region, frontier_.data(), usable, stop, next_.data());
+  }
+}
 
 SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint)
     : rules_(OnlyShortest) {
@@ -219,27 +290,7 @@ bool SolutionCounter::LineCanFinish(int c, int head) {
     frontier_[w] = region[w];
     if (region[w] & ne[w]) return true;
   }
-  while (true) {
-    for (int w = 0; w < W; ++w) next_[w] = 0;
-    for (int w = 0; w < W; ++w) {
-      uint64_t bits = frontier_[w];
-      while (bits) {
-        const int k = (w << 6) + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        const uint64_t* nk = &neighbourBits_[static_cast<size_t>(k) * W];
-        for (int v = 0; v < W; ++v) next_[v] |= nk[v];
-      }
-    }
-    bool grew = false;
-    for (int w = 0; w < W; ++w) {
-      const uint64_t fresh = next_[w] & usable[w] & ~region[w];
-      frontier_[w] = fresh;
-      region[w] |= fresh;
-      grew |= fresh != 0;
-      if (fresh & ne[w]) return true;
-    }
-    if (!grew) return false;
-  }
+  return Grow(region, usable, ne);
 }
 
 int SolutionCounter::headMultiplicity(int head, int m) const {
@@ -276,27 +327,9 @@ const uint64_t* SolutionCounter::FloodComponent(int seed) {
 
 // Grows `region` from frontier_ over enterable knots until it stops.
 void SolutionCounter::Flood(uint64_t* region) {
-  const int W = words_;
-  while (true) {
-    for (int w = 0; w < W; ++w) next_[w] = 0;
-    for (int w = 0; w < W; ++w) {
-      uint64_t bits = frontier_[w];
-      while (bits) {
-        const int k = (w << 6) + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        const uint64_t* nk = &neighbourBits_[static_cast<size_t>(k) * W];
-        for (int v = 0; v < W; ++v) next_[v] |= nk[v];
-      }
-    }
-    bool grew = false;
-    for (int w = 0; w < W; ++w) {
-      const uint64_t fresh = next_[w] & freeBits_[w] & ~closed_[w] & ~region[w];
-      frontier_[w] = fresh;
-      region[w] |= fresh;
-      grew |= fresh != 0;
-    }
-    if (!grew) return;
-  }
+  uint64_t usable[kMaxWords];
+  for (int w = 0; w < words_; ++w) usable[w] = freeBits_[w] & ~closed_[w];
+  Grow(region, usable, nullptr);
 }
 
 // Could stepping onto t (already marked entered) cut a way that the last

@@ -60,6 +60,7 @@ class SolutionCounter {
   void MarkLow(int n, int delta);
   void ComputeClosed(int head);
   void Flood(uint64_t* region);
+  bool Grow(uint64_t* region, const uint64_t* usable, const uint64_t* stop);
   const uint64_t* FloodComponent(int seed);
   std::vector<uint64_t> closedBase_;  // next to a lasting low knot
   bool MayCut(int c, int t);
