@@ -1,0 +1,116 @@
+// knotwork-cli generate and solve, run as a designer runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#ifdef KNOTWORK_CLI
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+std::filesystem::path Scratch() {
+  auto dir = std::filesystem::temp_directory_path() / ("knotwork_cli_generation_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+CliRun Cli(const std::string& args) {
+  const auto errFile = Scratch() / "stderr.txt";
+  const std::string command = std::string(KNOTWORK_CLI) + " " + args + " 2>" + errFile.string();
+  CliRun r{};
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  r.status = pclose(pipe);
+  std::ifstream err(errFile);
+  std::stringstream ss;
+  ss << err.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+const char* kPlane =
+    "generate plane 5 5 1 colorize=true timeOut=1000 minimumLength=3 minimizeColor=true minimumColors=4 "
+    "fullColor=true OnlyOneSolution=true";
+
+TEST(CliGenerate, PrintsTheDumpJsonAndASeedReproducesIt) {
+  const CliRun a = Cli(std::string(kPlane) + " --seed 11");
+  const CliRun b = Cli(std::string(kPlane) + " --seed 11");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  const auto json = nlohmann::json::parse(a.out);
+  EXPECT_EQ(json["colors"].size(), 25u);
+  EXPECT_EQ(json["knots"].size(), 25u);
+  EXPECT_EQ(json["connections"].size(), 25u);
+  EXPECT_EQ(json["direction"].size(), 25u);
+  for (int c : json["colors"]) EXPECT_GE(c, 1);
+  EXPECT_EQ(a.err, "");  // the factory's log stays off unless asked for
+  const CliRun other = Cli(std::string(kPlane) + " --seed 12");
+  EXPECT_NE(other.out, a.out);
+}
+
+TEST(CliGenerate, WritesALevelFileThatSolvesUniquely) {
+  const auto file = (Scratch() / "cube3.bytes").string();
+  const CliRun g = Cli(
+      "generate cube 3 1 colorize=true timeoutNumber=500 minimumLength=3 combineColors=true minimumColors=4 "
+      "maximumColors=6 OnlyOneSolution=true --seed 4 -o " + file);
+  ASSERT_EQ(g.status, 0) << g.err;
+  EXPECT_NE(g.out.find("wrote"), std::string::npos);
+  const CliRun s = Cli("solve " + file);
+  ASSERT_EQ(s.status, 0) << s.err;
+  const auto json = nlohmann::json::parse(s.out);
+  EXPECT_EQ(json["count"], 1);
+  ASSERT_EQ(json["solutions"].size(), 1u);
+  EXPECT_EQ(json["solutions"][0]["colors"].size(), 26u);
+  EXPECT_EQ(json["solutions"][0]["direction"].size(), 26u);
+  // --max and --no-rules.
+  EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --max 0").out)["count"], 0);
+  EXPECT_GE(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5").out)["count"].get<int>(), 1);
+}
+
+TEST(CliGenerate, TorusOffsetInRadiansBuildsTheLatticesTorus) {
+  const CliRun g = Cli("generate torus 3 1 4 6 1.5707964");
+  const CliRun l = Cli("lattice torus 3 1 4 6 1.5707964");
+  ASSERT_EQ(g.status, 0) << g.err;
+  ASSERT_EQ(l.status, 0) << l.err;
+  EXPECT_EQ(nlohmann::json::parse(g.out)["knots"], nlohmann::json::parse(l.out)["knots"]);
+}
+
+TEST(CliGenerate, MistakesGetOneLineAndAFailingStatus) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"generate plane 5 5 1 colorise=true", "no field 'colorise'"},
+      {"generate plane 5 5 1 minimumColors=many", "minimumColors must be a whole number"},
+      {"generate plane 5 5 1 colorize=maybe", "colorize must be true or false"},
+      {"generate plane 5 5 1 colorize", "expected FIELD=VALUE"},
+      {"generate cube 3 1 colorize=true timeoutNumber=100 minimumLength=3 maximumColors=1 maximumAttempts=3 --seed 1",
+       "cube 3: no puzzle after 3 attempts (maximumColors failed 3 times)"},
+      {"solve /nonexistent/level.bytes", "File not found"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+  }
+}
+
+}  // namespace
+
+#endif
