@@ -6,10 +6,9 @@
 
 namespace knotwork {
 
-engine::MeshRenderer* KnotBehaviour::Renderer() const {
-  if (!renderer_ || renderer_->Object() != Object()) renderer_ = GetComponent<engine::MeshRenderer>();
-  return renderer_;
-}
+// Looked up each time rather than cached: a renderer removed from the knot
+// must never be drawn to.
+engine::MeshRenderer* KnotBehaviour::Renderer() const { return GetComponent<engine::MeshRenderer>(); }
 
 void KnotBehaviour::Colorize(int c) {
   if (_locked) return;

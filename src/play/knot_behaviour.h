@@ -64,12 +64,8 @@ class KnotBehaviour : public engine::ComponentOf<KnotBehaviour>, public IKnot {
  protected:
   void EachFrame() override;
   void OnDestroy() override;
-  void AfterClone(const engine::CloneMap& map) override { map.Remap(renderer_); }
 
  private:
-  // Looked up once: the knot's renderer is read on every colouring and
-  // every frame.
-  mutable engine::MeshRenderer* renderer_ = nullptr;
   std::shared_ptr<ILine> line;
   std::array<engine::SceneObject*, 7> connections{};
   std::vector<IConnection*> cons;

@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(MouseAndTouch, DrawingByPointer,
                          ::testing::Values(engine::Harness::Pointer::Mouse, engine::Harness::Pointer::Touch),
                          [](const auto& info) { return info.param == engine::Harness::Pointer::Mouse ? "Mouse" : "Touch"; });
 
+TEST_F(Drawing, ASlowDragThroughTheGapsDrawsTheSameLine) {
+  Start({}, engine::Harness::Pointer::Touch);
+  Stroke({0, 3, 6, 9}, 5);  // five frames per step, most of them between knots
+  EXPECT_EQ(LineOf(0), (std::vector<int>{0, 3, 6, 9}));
+  EXPECT_EQ(input().numberColorized, 2);
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(Drawing, PressingAnUncolouredKnotSelectsNothing) {
   Start();
   Stroke({3, 6});
