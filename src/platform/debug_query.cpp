@@ -11,6 +11,7 @@
 #include "engine/transform.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
+#include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
 
@@ -85,7 +86,8 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
            ",\"y\":" + Num(static_cast<float>(screen.y) - s.y) + ",\"depth\":" + Num(s.z) +
            ",\"radius\":" + Num(glm::length(Vector2(edge) - Vector2(s))) +
            ",\"reachable\":" + (reachable ? "true" : "false") +
-           ",\"selectable\":" + (selectable ? "true" : "false") + "}";
+           ",\"selectable\":" + (selectable ? "true" : "false") +
+           ",\"inLine\":" + (k->Line() ? "true" : "false") + "}";
   }
   // Rods as drawn: their ends on screen with depth, and half their width in
   // pixels, so a test can tell what a rod hides.

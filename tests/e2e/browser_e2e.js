@@ -148,6 +148,16 @@ function spread(st) {
     console.log(`pinch: puzzle spread ${before.toFixed(0)} -> ${spread(st).toFixed(0)} pixels`);
     await shot(page, 'browser_pinched.png');
 
+    // Turned on its side and back: the canvas follows at once.
+    for (const [w, h] of [[844, 390], [390, 844]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await lib.waitFor(`a ${w} x ${h} canvas`, async () => {
+        const s = await state(page);
+        return s.width === w * 2 && s.height === h * 2;
+      }, 5000);
+      if (w > h) await shot(page, 'browser_landscape.png');
+    }
+
     // A recorded preference survives two reloads.
     await page.evaluate(() => Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'],
       ['E2ERecorded', 'kept']));

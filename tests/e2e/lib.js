@@ -120,9 +120,11 @@ function linePoints(state, pathIds, perStep = 4) {
   return pts;
 }
 
+// Every knot of the stored line is on a drawn line of its colour (end
+// knots show their colour from the start, so colour alone does not tell).
 function lineColoured(state, line) {
   const byId = new Map(state.knots.map((k) => [k.id, k]));
-  return line.path.every((id) => byId.get(id).color === line.color);
+  return line.path.every((id) => byId.get(id).color === line.color && byId.get(id).inLine);
 }
 
 // A spot far from every knot and outside the puzzle (drawable pixels),
@@ -156,6 +158,7 @@ async function drawLine(line, io) {
   let done = 0;  // path[0..done] is drawn
   let turns = 0;
   let direction = 0;
+  let misses = 0;
   while (done < line.path.length - 1) {
     let st = await io.readState();
     const byId = new Map(st.knots.map((k) => [k.id, k]));
@@ -164,13 +167,26 @@ async function drawLine(line, io) {
     let j = done;
     while (j + 1 < line.path.length && reach(j + 1)) j++;
     if (j > done && select(done)) {
-      await io.stroke(linePoints(st, line.path.slice(done, j + 1)));
-      await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => {
-        const s = await io.readState();
+      // Knot centre to knot centre: a pointer sliding between them could
+      // pass over another neighbour in front and draw through it.
+      await io.stroke(linePoints(st, line.path.slice(done, j + 1), 1));
+      const prefix = (s) => {
         const k = new Map(s.knots.map((x) => [x.id, x]));
-        return line.path.slice(0, j + 1).every((id) => k.get(id).color === line.color);
-      }, 4000);
-      done = j;
+        let n = 0;
+        const drawn = (id) => k.get(id).color === line.color && k.get(id).inLine;
+        while (n + 1 < line.path.length && drawn(line.path[n + 1])) n++;
+        return n;
+      };
+      try {
+        await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => prefix(await io.readState()) >= j,
+          2000);
+        done = j;
+      } catch (e) {
+        // Drawn elsewhere or not at all: go on from what is right (a press
+        // on the line's last right knot cuts off anything after it).
+        if (++misses > 5) throw e;
+        done = prefix(await io.readState());
+      }
       continue;
     }
     // Turn towards the knot wanted next: keep turning one way while that

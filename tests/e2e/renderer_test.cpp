@@ -92,7 +92,8 @@ TEST_F(RenderFixture, LitItemsAreShadedByTheLightAndUnlitOnesKeepTheirColour) {
   View3D v = LookFrom({0, 0, 6});
   v.light.on = true;
   v.light.direction = {0, 0, -1};  // from the camera
-  MeshItem lit = Knot({-1, 0, 0}, {0.8f, 0.2f, 0.2f, 1}, 1.5f);
+  // Dark enough that the lit centre does not clip at full red.
+  MeshItem lit = Knot({-1, 0, 0}, {0.5f, 0.1f, 0.1f, 1}, 1.5f);
   lit.lit = true;
   MeshItem flat = Knot({1, 0, 0}, {0.8f, 0.2f, 0.2f, 1}, 1.5f);
   v.meshes = {lit, flat};
@@ -108,7 +109,7 @@ TEST_F(RenderFixture, LitItemsAreShadedByTheLightAndUnlitOnesKeepTheirColour) {
   // With the light switched off, lit materials fall back to flat colour.
   f.views[0].light.on = false;
   px = Draw(f);
-  ExpectNear(At(px, Project(v, {-1, 0, 0.75f})), {204, 51, 51}, 3, "lit material with no light");
+  ExpectNear(At(px, Project(v, {-1, 0, 0.75f})), {128, 26, 26}, 3, "lit material with no light");
 }
 
 TEST_F(RenderFixture, AKnotLightGlowsAroundItsKnotAndABlackOneDoesNot) {
