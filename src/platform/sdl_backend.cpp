@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "platform/app_icon.h"
 #include "platform/gl.h"
 
 namespace knotwork::platform {
@@ -138,6 +139,14 @@ bool SdlBackend::Open(const WindowOptions& options) {
     }
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // The same drawn icon the installable browser app has.
+  const RgbaImage icon = DrawAppIcon(64, false);
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint8_t*>(icon.Pixels().data()), icon.Width(), icon.Height(), 32, icon.Width() * 4,
+          SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
   UpdateSizes();
   return true;
 }
