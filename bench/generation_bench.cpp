@@ -143,6 +143,7 @@ const std::vector<Preset>& Presets() {
       {"cube 3 (4-6 colours)", [] { return Cube(3, 4, 6); }},
       {"cube 4 (5-7 colours)", [] { return Cube(4, 5, 7); }},
       {"cube 5 (12-14 colours)", [] { return Cube(5, 12, 14); }},
+      {"cube 5 (14-16 colours)", [] { return Cube(5, 14, 16); }},
       {"cuboid 3x4x5 (7-10 colours)", [] { return Cuboid(3, 4, 5, 7, 10); }},
       {"torus 4x8 (4-6 colours)", [] { return Torus(4, 8, 4, 6); }},
       {"torus 6x12 (9-11 colours)", [] { return Torus(6, 12, 9, 11); }},

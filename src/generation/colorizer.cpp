@@ -118,7 +118,7 @@ void PathSearch::Bind(const FlatGraph* graph, const std::vector<Vector3>* knots)
   search_ = 0;
 }
 
-void PathSearch::Find(int start, int end, const int* colors, std::vector<int>& path) {
+int PathSearch::Find(int start, int end, const int* colors, std::vector<int>& path, int wanted) {
   path.clear();
   const auto& nb = graph_->neighbours;
   if (++search_ == 0) {
@@ -158,8 +158,9 @@ void PathSearch::Find(int start, int end, const int* colors, std::vector<int>& p
   }
   if (startDistance < 0) {  // not connected: the one-knot path
     path.push_back(start);
-    return;
+    return 1;
   }
+  if (startDistance + 1 < wanted) return startDistance + 1;
 
   float best = FLT_MAX;
   int depth = 0;
@@ -189,6 +190,7 @@ void PathSearch::Find(int start, int end, const int* colors, std::vector<int>& p
     memoCost_[slot] = cost;
     stack_[++depth] = Frame{nextKnot_[slot], 0, cost, out};
   }
+  return static_cast<int>(path.size());
 }
 
 }  // namespace detail
@@ -217,10 +219,12 @@ bool Colorizer::ColorizeStep(int minimumLength) {
   const int a = region[Random::Range(0, size)];
   const int b = region[Random::Range(0, size)];
   if (a == b) return false;
+  // A path never leaves the region: in one smaller than the minimum length
+  // every attempt fails at the length test, and only its two draws remain.
+  if (size < minimumLength) return false;
   int* colors = list->colors.data();
-  search_.Find(a, b, colors, path_);
-  const int length = static_cast<int>(path_.size());
-  if (length == 0 || length < minimumLength) return false;
+  const int length = search_.Find(a, b, colors, path_, minimumLength);
+  if (length == 0 || length < minimumLength || path_.empty()) return false;
   if (length <= 6 && Random::Range(0.0f, 1.0f) < 0.95f) return false;
   for (int k : path_) colors[k] = colorIndex;
   ++colorIndex;

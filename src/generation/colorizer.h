@@ -63,7 +63,10 @@ class RegionScanner {
 class PathSearch {
  public:
   void Bind(const FlatGraph* graph, const std::vector<Vector3>* knots);
-  void Find(int start, int end, const int* colors, std::vector<int>& path);
+  // Fills `path`; when the shortest path has fewer than `wanted` knots it
+  // only reports its length and leaves `path` empty (the colorizer throws
+  // such paths away, whichever of them would be chosen). Returns the length.
+  int Find(int start, int end, const int* colors, std::vector<int>& path, int wanted = 0);
 
  private:
   const FlatGraph* graph_ = nullptr;
