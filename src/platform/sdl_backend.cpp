@@ -91,6 +91,17 @@ bool SdlBackend::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
   };
 
+  // An upright phone-shaped window must fit a landscape laptop screen:
+  // shrink it, keeping its shape, to nine tenths of the usable height.
+  int width = options.width, height = options.height;
+  SDL_Rect usable;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onScreen = !options.hidden && driver && std::string(driver) != "offscreen";
+  if (onScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && height > usable.h * 9 / 10) {
+    width = width * (usable.h * 9 / 10) / height;
+    height = usable.h * 9 / 10;
+  }
+
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -101,8 +112,8 @@ bool SdlBackend::Open(const WindowOptions& options) {
   for (int attempt : {samples, 0}) {
     samples = attempt;
     attributes(samples);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) continue;
     context_ = SDL_GL_CreateContext(window_);
     if (context_) break;
@@ -128,8 +139,8 @@ bool SdlBackend::Open(const WindowOptions& options) {
       SDL_GL_DeleteContext(context_);
       SDL_DestroyWindow(window_);
       attributes(0);
-      window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 options.width, options.height, flags);
+      window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                 height, flags);
       context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
       if (!window_ || !context_) {
         Log::Error(std::string("No GL ES 3 context: ") + SDL_GetError());
