@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <memory>
 
 #include <glm/gtc/quaternion.hpp>
@@ -35,12 +36,16 @@ struct Window {
   std::unique_ptr<platform::Backend> backend = platform::CreateBackend();
   platform::Renderer renderer;
   bool ok = false;
+  // samples < 0: what the game asks for (4, none on a software renderer);
+  // otherwise exactly that many.
   explicit Window(int samples) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (samples >= 0) setenv("KNOTWORK_SAMPLES", std::to_string(samples).c_str(), 1);
+    else unsetenv("KNOTWORK_SAMPLES");
     platform::WindowOptions o;
     o.width = 1280;
     o.height = 720;
-    o.samples = samples;
+    o.samples = samples < 0 ? 4 : samples;
     o.vsync = false;
     o.hidden = true;
     ok = backend->Open(o) && renderer.Init(nullptr);
@@ -135,7 +140,7 @@ BENCHMARK(BM_PuzzleFrame)->Args({6, 0})->Args({6, 4})->Args({10, 0})->Args({10, 
 // through the same bridge calls as the game's main loop.
 void BM_PlaySceneFrame(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  Window w(0);
+  Window w(-1);
   if (!w.ok) {
     state.SkipWithError("no GL ES 3 context");
     return;
