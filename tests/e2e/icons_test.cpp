@@ -1,6 +1,7 @@
 // The drawn icons: every one is a recognisable, centred shape of its box.
 #include <gtest/gtest.h>
 
+#include "platform/app_icon.h"
 #include "platform/icons.h"
 #include "platform/vector_canvas.h"
 
@@ -52,6 +53,26 @@ TEST(VectorCanvas, EdgesAreAntialiasedAndOverlapsFillOnce) {
   EXPECT_FLOAT_EQ(m.At(5, 5), 1.0f);   // overlap, not more than full
   EXPECT_NEAR(m.At(6, 3), 0.5f, 0.01f);  // half a pixel covered
   EXPECT_FLOAT_EQ(m.At(9, 1), 0.0f);
+}
+
+TEST(AppIcon, RoundedForBrowsersFullBleedForLaunchersThatCropIt) {
+  const RgbaImage any = DrawAppIcon(192, false), maskable = DrawAppIcon(192, true);
+  EXPECT_LT(any.At(1, 1).a, 0.05f) << "rounded corner left clear";
+  EXPECT_GT(maskable.At(1, 1).a, 0.99f) << "maskable icons fill the square";
+  for (const RgbaImage* img : {&any, &maskable}) {
+    // Opaque inside, and the linked colours are there, not just background.
+    EXPECT_GT(img->At(96, 96).a, 0.99f);
+    int bright = 0;
+    for (int y = 0; y < 192; y += 2)
+      for (int x = 0; x < 192; x += 2)
+        if (img->At(x, y).r > 0.9f && img->At(x, y).g < 0.5f) ++bright;
+    EXPECT_GT(bright, 100) << "the coral line";
+  }
+  // The maskable one keeps its art inside the middle 80 %.
+  for (int i = 0; i < 192; ++i) {
+    const Vector4 edge = maskable.At(i, 10);
+    EXPECT_LT(edge.r, 0.3f) << "art at the cropped edge, column " << i;
+  }
 }
 
 }  // namespace
