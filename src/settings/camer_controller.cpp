@@ -1,5 +1,6 @@
 #include "settings/camer_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera.h"
@@ -80,6 +81,11 @@ void CamerController::EachFrame() {
       else
         camera->fieldOfView += (p - c) * 0.1f;
     }
+    // A hard pinch or a long scroll would otherwise push the view through
+    // zero and turn the picture upside down (or past 180 degrees, where the
+    // projection breaks down); stop at the last sensible view instead.
+    camera->fieldOfView = std::clamp(camera->fieldOfView, kMinFieldOfView, kMaxFieldOfView);
+    camera->orthographicSize = std::max(camera->orthographicSize, kMinOrthographicSize);
   }
 }
 

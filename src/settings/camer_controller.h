@@ -15,6 +15,12 @@ class InputController2;
 
 class CamerController : public engine::ComponentOf<CamerController> {
  public:
+  // How far zooming may go: the view never closes to nothing or opens past
+  // a half turn.
+  static constexpr float kMinFieldOfView = 1.0f;
+  static constexpr float kMaxFieldOfView = 179.0f;
+  static constexpr float kMinOrthographicSize = 0.01f;
+
   engine::Camera* camera = nullptr;
   // Degrees per second, before the speed factor.
   float maxSpeedKeys = 0;

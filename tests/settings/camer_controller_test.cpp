@@ -176,6 +176,23 @@ TEST_F(Camera, WheelAndPinchZoom) {
   EXPECT_NEAR(cam->orthographicSize, 3, 1e-4f);
 }
 
+TEST_F(Camera, ZoomStopsBeforeTheViewTurnsInsideOut) {
+  Load();
+  h.Pinch({540, 960}, 100, 900, 2);  // 800 pixels apart: 80 degrees narrower
+  EXPECT_FLOAT_EQ(cam->fieldOfView, CamerController::kMinFieldOfView);
+  h.Wheel(-5);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, CamerController::kMinFieldOfView);
+  h.Wheel(2);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, CamerController::kMinFieldOfView + 6) << "zooming back out works at once";
+  for (int i = 0; i < 10; ++i) h.Wheel(10);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, CamerController::kMaxFieldOfView);
+
+  cam->orthographic = true;
+  cam->orthographicSize = 2;
+  h.Wheel(-5);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, CamerController::kMinOrthographicSize);
+}
+
 TEST_F(Camera, ChangingTheProjectionKeepsTheApparentSize) {
   Load();
   auto apparent = [&] { return cam->WorldToViewportPoint({0, 1.5f, 0}).y; };
