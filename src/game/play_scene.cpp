@@ -490,6 +490,15 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.blipOnColoring->audioSource = ps.blip;
   ps.blipOnColoring->ic = ps.input;
 
+  // A quiet loop under the play; the platform synthesises it for any
+  // looping source.
+  engine::SceneObject* musicObject = scene.CreateObject("Music");
+  ps.music = musicObject->AddComponent<engine::SoundSource>();
+  ps.music->clip = "music";
+  ps.music->loop = true;
+  ps.music->volume = 0.35f;
+  ps.music->playOnStart = true;
+
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;

@@ -122,6 +122,7 @@ struct PlayScene {
   NumberColorizedText* colorings = nullptr;
   engine::SoundSource* blip = nullptr;
   PlayAudioOnKnotSelected* blipOnColoring = nullptr;
+  engine::SoundSource* music = nullptr;
   // The win test and the win sequence, with the interface around the
   // puzzle (game/play_interface.h).
   GameController* gameController = nullptr;

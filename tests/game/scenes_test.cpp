@@ -141,6 +141,11 @@ TEST(PlaySceneSetUp, TheDefaultLookReadsWellOnADarkBackground) {
   EXPECT_EQ(ps.light->kind, engine::LightKind::Directional);
   EXPECT_EQ(ps.knotTemplate->GetComponent<engine::MeshHolder>()->Mesh(), engine::primitives::Sphere());
   EXPECT_EQ(ps.rodTemplate->GetComponent<engine::MeshHolder>()->Mesh(), engine::primitives::Rod());
+  h.Step();
+  ASSERT_NE(ps.music, nullptr);
+  EXPECT_TRUE(ps.music->loop);
+  EXPECT_TRUE(ps.music->IsPlaying()) << "the music starts with the scene";
+  EXPECT_LT(ps.music->volume, ps.blip->volume) << "music stays under the colouring blip";
 }
 
 }  // namespace
