@@ -35,7 +35,8 @@ using engine::Color;
 using engine::RectTransform;
 using engine::SceneObject;
 
-constexpr Color kCard{0.11f, 0.125f, 0.17f, 0.96f};
+// Translucent enough that the blurred puzzle shows through the win card.
+constexpr Color kCard{0.11f, 0.125f, 0.17f, 0.8f};
 constexpr Color kButton{0.20f, 0.23f, 0.31f, 1};
 constexpr Color kAccent{0.98f, 0.76f, 0.22f, 1};  // stars, the next-level control
 constexpr Color kTextColor{0.92f, 0.93f, 0.96f, 1};
