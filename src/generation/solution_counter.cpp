@@ -3,43 +3,27 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace knotwork {
 namespace {
 
 // Grows `region` from `frontier` over the knots of `usable`, ring by ring,
 // until it stops growing, or — with `stop` — until it reaches a knot of
-// `stop` (then true). Bit sets of W words; W fixed at compile time for the
-// sizes levels use, so the word loops unroll.
-template <int W>
-bool GrowFixed(const uint64_t* neighbours, uint64_t* region, uint64_t* frontier, const uint64_t* usable,
-               const uint64_t* stop) {
-  while (true) {
-    uint64_t next[W] = {};
-    for (int w = 0; w < W; ++w) {
-      uint64_t bits = frontier[w];
-      while (bits) {
-        const int k = (w << 6) + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        const uint64_t* nk = neighbours + static_cast<size_t>(k) * W;
-        for (int v = 0; v < W; ++v) next[v] |= nk[v];
-      }
-    }
-    uint64_t grew = 0, hit = 0;
-    for (int w = 0; w < W; ++w) {
-      const uint64_t fresh = next[w] & usable[w] & ~region[w];
-      frontier[w] = fresh;
-      region[w] |= fresh;
-      grew |= fresh;
-      if (stop) hit |= fresh & stop[w];
-    }
-    if (hit) return true;
-    if (!grew) return false;
+// `stop` (then true). Bit sets of `width` words.
+// `Width` is a compile-time constant for the sizes levels use, so the word
+// loops unroll, or a plain int for larger boards.
+template <typename Width>
+bool GrowRegion(Width width, const uint64_t* neighbours, uint64_t* region, uint64_t* frontier, const uint64_t* usable,
+                const uint64_t* stop, uint64_t* next) {
+  const int W = width;
+  // Fixed widths keep the scratch words on the stack, where they stay in
+  // registers; only the open-ended width needs the caller's buffer.
+  uint64_t local[4];
+  if constexpr (!std::is_same_v<Width, int>) {
+    static_assert(Width::value <= 4, "fixed widths fit the stack words");
+    next = local;
   }
-}
-
-bool GrowAny(int W, const uint64_t* neighbours, uint64_t* region, uint64_t* frontier, const uint64_t* usable,
-             const uint64_t* stop, uint64_t* next) {
   while (true) {
     for (int w = 0; w < W; ++w) next[w] = 0;
     for (int w = 0; w < W; ++w) {
@@ -64,16 +48,19 @@ bool GrowAny(int W, const uint64_t* neighbours, uint64_t* region, uint64_t* fron
   }
 }
 
+template <int N>
+using Words = std::integral_constant<int, N>;
+
 }  // namespace
 
 bool SolutionCounter::Grow(uint64_t* region, const uint64_t* usable, const uint64_t* stop) {
   const uint64_t* nb = neighbourBits_.data();
   switch (words_) {
-    case 1: return GrowFixed<1>(nb, region, frontier_.data(), usable, stop);
-    case 2: return GrowFixed<2>(nb, region, frontier_.data(), usable, stop);
-    case 3: return GrowFixed<3>(nb, region, frontier_.data(), usable, stop);
-    case 4: return GrowFixed<4>(nb, region, frontier_.data(), usable, stop);
-    default: return GrowAny(words_, nb, region, frontier_.data(), usable, stop, next_.data());
+    case 1: return GrowRegion(Words<1>{}, nb, region, frontier_.data(), usable, stop, next_.data());
+    case 2: return GrowRegion(Words<2>{}, nb, region, frontier_.data(), usable, stop, next_.data());
+    case 3: return GrowRegion(Words<3>{}, nb, region, frontier_.data(), usable, stop, next_.data());
+    case 4: return GrowRegion(Words<4>{}, nb, region, frontier_.data(), usable, stop, next_.data());
+    default: return GrowRegion(words_, nb, region, frontier_.data(), usable, stop, next_.data());
   }
 }
 
