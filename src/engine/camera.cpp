@@ -25,8 +25,14 @@ float Camera::TanHalf() const { return std::tan(glm::radians(fieldOfView) * 0.5f
 
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
-  const glm::mat4 world = glm::translate(glm::mat4(1), t.Position()) * glm::mat4_cast(t.Rotation());
-  return glm::inverse(world);
+  const glm::mat4& key = t.LocalToWorld();
+  if (!viewValid_ || key != viewKey_) {
+    const glm::mat4 world = glm::translate(glm::mat4(1), t.Position()) * glm::mat4_cast(t.Rotation());
+    view_ = glm::inverse(world);
+    viewKey_ = key;
+    viewValid_ = true;
+  }
+  return view_;
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {

@@ -57,6 +57,12 @@ class Camera : public ComponentOf<Camera> {
 
  private:
   float TanHalf() const;
+
+  // The view matrix is asked for by every visibility test and conversion,
+  // many times a frame; it only changes when the camera's object moves.
+  mutable glm::mat4 viewKey_{0.0f};
+  mutable glm::mat4 view_{1.0f};
+  mutable bool viewValid_ = false;
 };
 
 }  // namespace knotwork::engine
