@@ -13,7 +13,9 @@
 #include "play/knot_list_instantiator.h"
 #include "play/number_colorized_text.h"
 #include "play/win_screen.h"
+#include "play/static_level_dat_knot_listfactory.h"
 #include "progress/fill_stars_level_finsihed.h"
+#include "progress/level_name_text.h"
 #include "progress/hint_connector.h"
 #include "progress/hint_system.h"
 #include "progress/xp_level_text.h"
@@ -135,6 +137,13 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
 
   pi.backButton = IconButton(s, "Back", pi.gameInterface, {{0, 1}, {0, 1}, {0, 1}, {150, 150}, {36, -36}}, "back");
 
+  // A stored level says which one it is, top right ("Level 7").
+  if (dynamic_cast<StaticLevelDatKnotListfactory*>(ps.knotListFactory)) {
+    engine::Text* name = Label(s, "Level Name", pi.gameInterface, {{1, 1}, {1, 1}, {1, 1}, {300, 90}, {-44, -66}}, "", 50,
+                               kDim, engine::TextAlignment::MiddleRight);
+    name->Object()->AddComponent<LevelNameText>()->text = name;
+  }
+
   // Experience, bottom left: "Level 3" over a thin bar.
   pi.levelLabel = Label(s, "Level", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 70}, {48, 116}}, "Level 0", 48,
                         kTextColor, engine::TextAlignment::MiddleLeft);
@@ -237,7 +246,7 @@ void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInte
   pi.win = pi.winScreen->AddComponent<WinScreen>();
   pi.win->volume = pi.volume;
   pi.win->gameUi = {pi.gameInterface};
-  pi.win->sceneWithoutNextLevel = -1;  // a fresh puzzle of the same kind
+  pi.win->sceneAfterLastLevel = kMainMenuBuildIndex;
 }
 
 // Spends a hint and draws it, when there is a line left to draw and a hint

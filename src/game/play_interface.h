@@ -18,6 +18,8 @@
 // analytics start-up (the last two only when no earlier scene left one),
 // the depth-of-field volume, and the pulse of finished lines on the knot
 // template.
+#include "game/build_indices.h"
+
 namespace knotwork {
 
 namespace engine {
@@ -41,9 +43,6 @@ class WinScreen;
 namespace game {
 
 struct PlayScene;
-
-// The build index of the main menu, where the back key leads.
-constexpr int kMainMenuBuildIndex = 0;
 
 // The designer's values of the win and the hints.
 struct PlayInterfaceSettings {

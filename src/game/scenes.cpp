@@ -1,15 +1,20 @@
 #include "game/scenes.h"
 
 #include "engine/engine.h"
+#include "game/build_indices.h"
+#include "game/main_menu_scene.h"
 #include "game/play_scene.h"
+#include "game/start_scene.h"
 
 namespace knotwork::game {
 
 void RegisterScenes(engine::Engine& engine) {
+  engine.RegisterScene(kStartSceneBuildIndex, "Start", [](engine::Scene& scene) { SetUpStartScene(scene); });
   engine.RegisterScene(kPlaySceneBuildIndex, "Play", [](engine::Scene& scene) {
     CurrentPlayScene() = PlayScene{};
     SetUpPlayScene(scene, PlaySceneSettings(), &CurrentPlayScene());
   });
+  engine.RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& scene) { SetUpMainMenu(scene); });
 }
 
 }  // namespace knotwork::game

@@ -1,5 +1,6 @@
 #pragma once
-// Every scene of the game by build index.
+// Every scene of the game by build index (game/build_indices.h): the start
+// scene, the play scene, the main menu. The tutorial registers its own.
 namespace knotwork::engine {
 class Engine;
 }

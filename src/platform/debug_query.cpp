@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "engine/widgets.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
@@ -30,6 +31,66 @@ std::string Rgb(const engine::Color& c) {
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
 }
 
+// The screen rectangle of a widget (pixels, origin bottom left).
+struct Box {
+  float x0, y0, x1, y1;
+};
+Box BoxOf(const engine::RectTransform& rt) {
+  Vector3 c[4];
+  rt.GetWorldCorners(c);
+  Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const Vector3& p : c) {
+    b.x0 = std::min(b.x0, p.x);
+    b.y0 = std::min(b.y0, p.y);
+    b.x1 = std::max(b.x1, p.x);
+    b.y1 = std::max(b.y1, p.y);
+  }
+  return b;
+}
+
+// Every control on screen, as a finger would find it: its object's name,
+// the first text on or under it, the part of it that shows (inside its
+// scroll view and the screen; top-left origin), whether it takes presses.
+std::string Controls(const engine::Scene& scene, Vector2Int screen) {
+  std::string out = "[";
+  bool first = true;
+  for (engine::Selectable* c : scene.FindObjectsOfType<engine::Selectable>()) {
+    if (!c->Enabled()) continue;
+    const engine::RectTransform* rt = c->Object()->GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    Box b = BoxOf(*rt);
+    for (engine::SceneObject* o = c->Object()->Parent(); o; o = o->Parent())
+      if (auto* view = o->GetComponent<engine::ScrollView>(); view && view != c)
+        if (const engine::RectTransform* vp = view->Viewport()) {
+          const Box v = BoxOf(*vp);
+          b = {std::max(b.x0, v.x0), std::max(b.y0, v.y0), std::min(b.x1, v.x1), std::min(b.y1, v.y1)};
+        }
+    b = {std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, static_cast<float>(screen.x)),
+         std::min(b.y1, static_cast<float>(screen.y))};
+    if (b.x1 - b.x0 < 1 || b.y1 - b.y0 < 1) continue;
+    std::string label;
+    for (engine::Text* t : c->Object()->GetComponentsInChildren<engine::Text>(false))
+      if (!t->text.empty()) {
+        label = t->text;
+        break;
+      }
+    auto quoted = [](const std::string& v) {
+      std::string q = "\"";
+      for (char ch : v) {
+        if (ch == '"' || ch == '\\') q += '\\';
+        if (static_cast<unsigned char>(ch) >= 0x20) q += ch;
+      }
+      return q + "\"";
+    };
+    out += first ? "{" : ",{";
+    first = false;
+    out += "\"name\":" + quoted(c->Object()->Name()) + ",\"label\":" + quoted(label) + ",\"x\":" + Num(b.x0) +
+           ",\"y\":" + Num(static_cast<float>(screen.y) - b.y1) + ",\"w\":" + Num(b.x1 - b.x0) +
+           ",\"h\":" + Num(b.y1 - b.y0) + ",\"interactable\":" + (c->IsInteractable() ? "true" : "false") + "}";
+  }
+  return out + "]";
+}
+
 }  // namespace
 
 std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelRatio) {
@@ -41,6 +102,7 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
+  out += ",\"controls\":" + Controls(scene, screen);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

@@ -1,10 +1,12 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
+//   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
 //
-// Starts the play scene on a puzzle made by the shape's generating factory
-// (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
-// with no arguments, a small cube.
+// Opens the start scene, which leads to the main menu. --level opens the
+// play scene on a stored level file instead (for level designers), and
+// --shape, --size or --colors on a puzzle made by the shape's generating
+// factory (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid,
+// octahedron).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,12 @@
 
 #include "core/log.h"
 #include "engine/engine.h"
+#include "game/build_indices.h"
+#include "game/main_menu_scene.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
+#include "model/knot_list_save_system.h"
+#include "play/static_level_dat.h"
 #include "platform/app.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
@@ -26,7 +32,8 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "  --level   play a stored level file (named after the file)\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
                "  --colors  colours to link (4)\n"
@@ -60,11 +67,14 @@ void WriteState(const std::string& path, const std::string& json) {
 
 int main(int argc, char** argv) {
   game::PlaySceneOptions& play = game::PlaySceneSettings();
-  play.source = game::PuzzleSource::Generator;
+  // A level when one has been handed over, else a generated puzzle.
+  play.source = game::PuzzleSource::Auto;
   play.generator.shape = game::PuzzleShape::Cube;
   play.generator.size = 3;
   play.generator.colors = 4;
   platform::AppOptions options;
+  int firstScene = game::kStartSceneBuildIndex;
+  std::string levelFile;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -78,12 +88,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!v) fail(a + " needs a value");
-    if (a == "--shape") {
+    if (a == "--level") {
+      levelFile = v;
+    } else if (a == "--shape") {
       if (!game::ParsePuzzleShape(v, play.generator.shape)) fail(std::string("unknown shape '") + v + "'");
+      firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--size") {
       if (!ParseInt(v, 1, 40, play.generator.size)) fail("--size takes a whole number from 1 to 40");
+      firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+      firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--fps") {
       if (!ParseInt(v, 0, 1000, options.maxFps)) fail("--fps takes a whole number (0: no cap)");
     } else if (a == "--window") {
@@ -98,8 +113,24 @@ int main(int argc, char** argv) {
     ++i;
   }
 
+  if (!levelFile.empty()) {
+    // Read before any window opens: a designer's typo gets one line.
+    try {
+      StaticLevelDat::list = std::make_shared<KnotLIst>(ReadLevelFile(levelFile));
+    } catch (const FileNotFoundException&) {
+      std::fprintf(stderr, "knotwork: cannot open level %s: no such file\n", levelFile.c_str());
+      return 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "knotwork: cannot open level %s: not a level file (%s)\n", levelFile.c_str(), e.what());
+      return 1;
+    }
+    StaticLevelDat::level = std::filesystem::path(levelFile).stem().string();
+    firstScene = game::kPlaySceneBuildIndex;
+  }
+
+  game::MainMenuSettings().backQuits = true;
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-  options.firstScene = game::kPlaySceneBuildIndex;
+  options.firstScene = firstScene;
   platform::App app;
   if (!app.Start(options)) {
     std::fprintf(stderr, "knotwork: no window with OpenGL ES 3 here (see the lines above)\n");

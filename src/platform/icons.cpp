@@ -107,6 +107,94 @@ std::vector<Step> Steps(Icon icon) {
     case Icon::Menu:
       for (float y : {0.28f, 0.5f, 0.72f}) fill(Stroke({{0.22f, y}, {0.78f, y}}, 0.11f));
       break;
+    case Icon::Plane: {
+      // A tilted sheet with its knot grid.
+      const Vector2 a{0.3f, 0.2f}, b{0.92f, 0.2f}, c{0.7f, 0.8f}, d{0.08f, 0.8f};
+      Shape g = Stroke({a, b, c, d}, 0.07f, true);
+      for (float t : {1 / 3.0f, 2 / 3.0f}) {
+        g.Add(Stroke({a + (b - a) * t, d + (c - d) * t}, 0.045f));
+        g.Add(Stroke({a + (d - a) * t, b + (c - b) * t}, 0.045f));
+      }
+      fill(g);
+      break;
+    }
+    case Icon::Cube:
+    case Icon::Cuboid: {
+      // A box seen from above a corner: six outer edges, three inner ones.
+      const float w = icon == Icon::Cube ? 0.36f : 0.44f, h = icon == Icon::Cube ? 0.2f : 0.16f;
+      const float side = icon == Icon::Cube ? 0.4f : 0.3f;
+      const Vector2 top{0.5f, 0.5f - side * 0.5f - h}, mid{0.5f, 0.5f - side * 0.5f + h};
+      const Vector2 l{0.5f - w, 0.5f - side * 0.5f}, r{0.5f + w, 0.5f - side * 0.5f};
+      const Vector2 down{0, side};
+      Shape g = Stroke({top, r, r + down, mid + down, l + down, l}, 0.07f, true);
+      g.Add(Stroke({l, mid, r}, 0.07f));
+      g.Add(Stroke({mid, mid + down}, 0.07f));
+      fill(g);
+      break;
+    }
+    case Icon::Prism: {
+      const Vector2 t0{0.5f, 0.14f}, t1{0.86f, 0.34f}, t2{0.18f, 0.38f};
+      const Vector2 down{0, 0.46f};
+      Shape g = Stroke({t0, t1, t2}, 0.07f, true);
+      g.Add(Stroke({t1, t1 + down, t2 + down, t2}, 0.07f));
+      g.Add(Stroke({t0, t0 + Vector2(0, 0.42f)}, 0.035f));
+      fill(g);
+      break;
+    }
+    case Icon::Cylinder: {
+      auto ellipse = [](Vector2 c, float rx, float ry, float a0, float a1) {
+        std::vector<Vector2> pts;
+        for (int i = 0; i <= 32; ++i) {
+          const float a = a0 + (a1 - a0) * static_cast<float>(i) / 32;
+          pts.push_back(c + Vector2(std::cos(a) * rx, std::sin(a) * ry));
+        }
+        return pts;
+      };
+      Shape g = Stroke(ellipse({0.5f, 0.24f}, 0.32f, 0.12f, 0, 2 * kPi), 0.07f, true);
+      g.Add(Stroke(ellipse({0.5f, 0.76f}, 0.32f, 0.12f, 0, kPi), 0.07f));
+      g.Add(Stroke({{0.18f, 0.24f}, {0.18f, 0.76f}}, 0.07f));
+      g.Add(Stroke({{0.82f, 0.24f}, {0.82f, 0.76f}}, 0.07f));
+      fill(g);
+      break;
+    }
+    case Icon::Ball:
+    case Icon::Torus: {
+      auto ellipse = [](Vector2 c, float rx, float ry, float a0, float a1) {
+        std::vector<Vector2> pts;
+        for (int i = 0; i <= 40; ++i) {
+          const float a = a0 + (a1 - a0) * static_cast<float>(i) / 40;
+          pts.push_back(c + Vector2(std::cos(a) * rx, std::sin(a) * ry));
+        }
+        return pts;
+      };
+      if (icon == Icon::Ball) {
+        Shape g = Stroke(Arc({0.5f, 0.5f}, 0.38f, 0, 2 * kPi, 48), 0.07f, true);
+        g.Add(Stroke(ellipse({0.5f, 0.5f}, 0.38f, 0.13f, 0, kPi), 0.05f));
+        g.Add(Stroke(ellipse({0.5f, 0.5f}, 0.14f, 0.38f, -kPi * 0.5f, kPi * 0.5f), 0.05f));
+        fill(g);
+      } else {
+        Shape g = Stroke(ellipse({0.5f, 0.5f}, 0.42f, 0.28f, 0, 2 * kPi), 0.07f, true);
+        g.Add(Stroke(ellipse({0.5f, 0.47f}, 0.18f, 0.08f, 0, 2 * kPi), 0.06f, true));
+        g.Add(Stroke(ellipse({0.5f, 0.42f}, 0.24f, 0.12f, kPi * 0.1f, kPi * 0.9f), 0.05f));
+        fill(g);
+      }
+      break;
+    }
+    case Icon::Pyramid: {
+      const Vector2 apex{0.5f, 0.12f}, l{0.1f, 0.72f}, f{0.46f, 0.88f}, r{0.9f, 0.7f};
+      Shape g = Stroke({apex, r, f, l}, 0.07f, true);
+      g.Add(Stroke({apex, f}, 0.07f));
+      fill(g);
+      break;
+    }
+    case Icon::Octahedron: {
+      const Vector2 top{0.5f, 0.08f}, bottom{0.5f, 0.92f}, l{0.12f, 0.5f}, r{0.88f, 0.5f}, f{0.42f, 0.6f};
+      Shape g = Stroke({top, r, bottom, l}, 0.07f, true);
+      g.Add(Stroke({l, f, r}, 0.06f));
+      g.Add(Stroke({top, f, bottom}, 0.06f));
+      fill(g);
+      break;
+    }
     case Icon::Dot:
     case Icon::Count:
       fill(poly(Circle({0.5f, 0.5f}, 0.42f, 64)));
@@ -122,7 +210,9 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 }
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
-                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot"};
+                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot",
+                                       "plane", "cube", "cuboid", "prism", "cylinder", "ball", "torus", "pyramid",
+                                       "octahedron"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 

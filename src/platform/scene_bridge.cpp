@@ -317,7 +317,8 @@ void SceneBridge::BuildInterface(const engine::Scene& scene, DrawFrame& frame) {
           frame.blur = std::max(frame.blur, color.a);
           ui.Backdrop(r, Color(Vector3(color), 1));
         } else {
-          ui.Rect(r, color);
+          // "panel": the rounded shape of the buttons; anything else square.
+          ui.Rect(r, color, raw->texture == "panel" ? std::min(std::min(r.w, r.h) * 0.5f, 18 * scale) : 0.0f);
         }
       }
     }

@@ -195,7 +195,18 @@ EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* p) {
 void WebBackend::PollEvents(std::vector<BackendEvent>& out) {
   UpdateSize();
   out.insert(out.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+  pending_ = std::move(releaseNext_);
+  releaseNext_.clear();
+}
+
+void WebBackend::QueueKeyPress(KeyCode key) {
+  BackendEvent down;
+  down.kind = BackendEvent::Kind::KeyDown;
+  down.key = key;
+  pending_.push_back(down);
+  BackendEvent up = down;
+  up.kind = BackendEvent::Kind::KeyUp;
+  releaseNext_.push_back(up);
 }
 
 double WebBackend::Now() const { return emscripten_get_now() / 1000.0; }

@@ -24,6 +24,9 @@ class WebBackend final : public Backend {
   double Now() const override;
   void Run(std::function<bool()> frame) override;
   bool TouchScreen() const override { return touchSeen_; }
+  // A key press that did not come from the keyboard (the browser's back
+  // gesture is the back key): down in the next frame, up in the one after.
+  void QueueKeyPress(KeyCode key);
 
  private:
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -36,6 +39,7 @@ class WebBackend final : public Backend {
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::vector<BackendEvent> pending_;
+  std::vector<BackendEvent> releaseNext_;
   std::function<bool()> frame_;
   int drawableW_ = 0, drawableH_ = 0;
   double cssW_ = 0, cssH_ = 0;

@@ -1,8 +1,9 @@
 // The game in a phone's browser. The page shell (web/index.html) gives it a
 // canvas filling the screen; this waits for the stored progress to load
-// from the browser's database, then runs the play scene on a generated
-// puzzle (the address may choose one: ?shape=torus&size=4&colors=5) and
-// keeps the database up to date with what the game writes.
+// from the browser's database, then opens the start scene (or, when the
+// address chooses one, a generated puzzle: ?shape=torus&size=4&colors=5),
+// keeps the database up to date with what the game writes, and turns the
+// browser's back gesture into the game's back key while a puzzle is open.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -11,9 +12,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/build_indices.h"
+#include "game/main_menu_scene.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
 #include "platform/app.h"
+#include "platform/web_backend.h"
 #include "platform/web_storage.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
@@ -25,6 +29,10 @@ using namespace knotwork;
 
 std::unique_ptr<platform::App> app;
 double lastSync = 0;
+// Back gesture: while a puzzle is open the page holds one history entry of
+// ours, so the gesture stays in the page and comes to us as popstate.
+bool historyEntry = false;
+bool backPending = false;
 
 // A parameter of the page's address, "" when absent.
 std::string Query(const char* name) {
@@ -55,15 +63,20 @@ void Tick() {
   if (!app) {
     if (!platform::web_storage::Ready()) return;  // stored progress still loading
     game::PlaySceneOptions& play = game::PlaySceneSettings();
-    play.source = game::PuzzleSource::Generator;
+    play.source = game::PuzzleSource::Auto;
     play.generator.shape = game::PuzzleShape::Cube;
     game::ParsePuzzleShape(Query("shape"), play.generator.shape);
     play.generator.size = QueryInt("size", 1, 12, 3);
     play.generator.colors = QueryInt("colors", 1, 39, 4);
+    const bool direct = !Query("shape").empty() || !Query("size").empty() || !Query("colors").empty();
+    game::MainMenuSettings().backQuits = false;  // a page is left by the browser
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-    options.firstScene = game::kPlaySceneBuildIndex;
+    options.firstScene = direct ? game::kPlaySceneBuildIndex : game::kStartSceneBuildIndex;
+    EM_ASM({
+      window.addEventListener('popstate', function() { Module._knotwork_back(); });
+    });
     app = std::make_unique<platform::App>();
     app->onFirstFrame = [](platform::App&) { EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); }); };
     if (!app->Start(options)) {
@@ -73,7 +86,16 @@ void Tick() {
     }
     return;
   }
+  if (backPending) {
+    backPending = false;
+    static_cast<platform::WebBackend&>(app->GetBackend()).QueueKeyPress(platform::KeyCode::Escape);
+  }
   app->Frame();
+  const int scene = app->GetEngine().GetScene().BuildIndex();
+  if (scene == game::kPlaySceneBuildIndex && !historyEntry) {
+    historyEntry = true;
+    EM_ASM({ history.pushState({knotwork: 'puzzle'}, ''); });
+  }
   // Preferences are written on flush; save files as they happen. Both reach
   // the browser's database here, and when the page is hidden.
   const double now = emscripten_get_now();
@@ -88,6 +110,12 @@ void Tick() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void knotwork_flush_storage() { Persist(); }
+
+// The browser went back one entry: our puzzle entry is used up.
+EMSCRIPTEN_KEEPALIVE void knotwork_back() {
+  historyEntry = false;
+  backPending = true;
+}
 
 #ifdef KNOTWORK_DEBUG_QUERY
 EMSCRIPTEN_KEEPALIVE const char* knotwork_debug_state() {

@@ -4,6 +4,8 @@
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "play/static_level_dat.h"
+#include "progress/level_scriptable_object.h"
 
 namespace knotwork {
 
@@ -20,8 +22,17 @@ void WinScreen::OnCreation() {
 }
 
 void WinScreen::StartNextLevel() {
-  if (openNextLevelOfChain && openNextLevelOfChain()) return;
-  GetEngine().LoadScene(sceneWithoutNextLevel >= 0 ? sceneWithoutNextLevel : GetScene().BuildIndex());
+  if (LevelScriptableObject* level = StaticLevelDat::obj) {
+    if (level->nextLevel) {
+      level->nextLevel->LoadLevel();
+      return;
+    }
+    if (sceneAfterLastLevel >= 0) {
+      GetEngine().LoadScene(sceneAfterLastLevel);
+      return;
+    }
+  }
+  GetEngine().LoadScene(GetScene().BuildIndex());
 }
 
 }  // namespace knotwork

@@ -2,7 +2,6 @@
 // The win screen's own component: when the screen first appears it blurs
 // the scene behind it (the volume's depth of field) and hides the game
 // interface; its next-level control opens the following level.
-#include <functional>
 #include <vector>
 
 #include "engine/component.h"
@@ -21,17 +20,13 @@ class WinScreen : public engine::ComponentOf<WinScreen> {
   std::vector<engine::SceneObject*> gameUi;     // designer-set
   engine::DepthOfField* df = nullptr;
 
-  // Where the next-level control goes when there is no next level in a
-  // chain (a generated puzzle, or the chain's last level): this build index,
-  // or with -1 the current scene again, which for a generated puzzle is a
-  // fresh one. Designer-set.
-  int sceneWithoutNextLevel = -1;
+  // Where the next-level control goes after the last level of a chain: this
+  // build index (-1: the current scene again). Designer-set. A puzzle that
+  // is no level of a chain (a generated one) is followed by the current
+  // scene again, which makes a fresh one of the same kind.
+  int sceneAfterLastLevel = -1;
 
-  // Opens the level after the current one of the level chain; false when
-  // there is none. The level chain installs it (it knows its level assets);
-  // without one, every puzzle is the last of its chain.
-  static inline std::function<bool()> openNextLevelOfChain;
-
+  // Opens the level after the opened one (StaticLevelDat::obj).
   void StartNextLevel();
 
  protected:
