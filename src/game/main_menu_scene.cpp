@@ -103,6 +103,8 @@ LevelBehaviour* AddEntry(engine::Scene& s, SceneObject* row, int column, LevelSc
 
 }  // namespace
 
+void ForgetMenuChoices() { Memory() = MenuMemory{}; }
+
 MenuSettings& MainMenuSettings() {
   static MenuSettings settings;
   return settings;
@@ -163,7 +165,7 @@ void MainMenuController::OnStart() {
   }
   if (catalog.Packs().empty()) {
     parts.headerTitle->text = "Endless";
-    Notify(catalog.Error().empty() ? "No level packs installed" : "The levels could not be read", 6);
+    Notify(catalog.Error().empty() || catalog.ManifestMissing() ? "No level packs installed" : "The levels could not be read", 6);
   }
 
   if (m.endless || ChosenPack() < 0) ShowEndless();

@@ -115,6 +115,9 @@ class MainMenuController : public engine::ComponentOf<MainMenuController> {
 };
 
 void SetUpMainMenu(engine::Scene& scene, MainMenu* out = nullptr);
+// Forgets the pack and the endless choice the menu keeps while the game
+// runs, as at the start of a new run.
+void ForgetMenuChoices();
 MainMenu& CurrentMainMenu();
 
 // The shapes the endless choice offers, in menu order.

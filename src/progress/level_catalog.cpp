@@ -48,6 +48,7 @@ void LevelCatalog::Clear() {
   packs_.clear();
   engine_ = nullptr;
   error_.clear();
+  missing_ = false;
 }
 
 bool LevelCatalog::EnsureLoaded(engine::Engine& engine, int playScene) {
@@ -57,6 +58,7 @@ bool LevelCatalog::EnsureLoaded(engine::Engine& engine, int playScene) {
   if (!in) {
     Clear();
     engine_ = &engine;
+    missing_ = true;
     error_ = "no level manifest at " + path.string();
     Log::Error("Levels: " + error_);
     return false;

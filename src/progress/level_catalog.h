@@ -55,6 +55,8 @@ class LevelCatalog {
   // every level is won (or there are none).
   LevelScriptableObject* FirstUnsolved() const;
   const std::string& Error() const { return error_; }
+  // No manifest at all (the game was installed without levels).
+  bool ManifestMissing() const { return missing_; }
 
   // Forgets everything (and the hand-over record's level, if it was ours).
   void Clear();
@@ -64,6 +66,7 @@ class LevelCatalog {
   std::vector<LevelPack> packs_;
   const engine::Engine* engine_ = nullptr;
   std::string error_;
+  bool missing_ = false;
 };
 
 }  // namespace knotwork
