@@ -11,6 +11,7 @@
 #include "game/build_indices.h"
 #include "game/palette.h"
 #include "game/play_scene.h"
+#include "generation/recipe.h"
 #include "play/static_level_dat.h"
 #include "progress/level_behaviour.h"
 #include "progress/level_catalog.h"
@@ -113,19 +114,6 @@ MenuSettings& MainMenuSettings() {
 MainMenu& CurrentMainMenu() {
   static MainMenu menu;
   return menu;
-}
-
-const std::vector<EndlessShape>& EndlessShapes() {
-  // Sizes and colour counts that generate in well under a second.
-  // LEAD: take these from ShapeOffers() (generation/recipe.h) once it is on main.
-  static const std::vector<EndlessShape> shapes = {
-      {"plane", "Plane", 4, 8, 5, 3, 7, 4},      {"cube", "Cube", 3, 6, 3, 3, 6, 4},
-      {"cuboid", "Cuboid", 3, 6, 3, 3, 6, 4},    {"prism", "Prism", 3, 6, 4, 3, 6, 4},
-      {"cylinder", "Cylinder", 3, 6, 4, 3, 6, 4}, {"ball", "Ball", 3, 5, 3, 3, 6, 4},
-      {"torus", "Torus", 3, 6, 4, 3, 6, 4},      {"pyramid", "Pyramid", 3, 6, 4, 3, 6, 4},
-      {"octahedron", "Octahedron", 3, 5, 3, 3, 6, 4},
-  };
-  return shapes;
 }
 
 // --- The controller ------------------------------------------------------------
@@ -269,13 +257,13 @@ void MainMenuController::ShowEndless() {
 
 void MainMenuController::ShowEndlessChoice() {
   MenuMemory& m = Memory();
-  const auto& shapes = EndlessShapes();
+  const auto& shapes = ShapeOffers();
   m.shape = std::clamp(m.shape, 0, static_cast<int>(shapes.size()) - 1);
-  const EndlessShape& e = shapes[m.shape];
+  const ShapeOffer& e = shapes[m.shape];
   if (m.size < 0) m.size = e.defaultSize;
-  if (m.colors < 0) m.colors = e.defaultColors;
   m.size = std::clamp(m.size, e.minSize, e.maxSize);
-  m.colors = std::clamp(m.colors, e.minColors, e.maxColors);
+  if (m.colors < 0) m.colors = e.DefaultColors(m.size);
+  m.colors = std::clamp(m.colors, e.MinColors(m.size), e.MaxColors(m.size));
   parts.endlessShape->text = e.title;
   if (SceneObject* icon = parts.endlessShape->Object()->Parent()->FindChild("Shape Icon"))
     icon->GetComponent<engine::Image>()->sprite = IconForShape(e.shape);
@@ -283,13 +271,15 @@ void MainMenuController::ShowEndlessChoice() {
   parts.endlessColors->text = std::to_string(m.colors);
   parts.sizeLess->interactable = m.size > e.minSize;
   parts.sizeMore->interactable = m.size < e.maxSize;
-  parts.colorsLess->interactable = m.colors > e.minColors;
-  parts.colorsMore->interactable = m.colors < e.maxColors;
+  parts.colorsLess->interactable = m.colors > e.MinColors(m.size);
+  parts.colorsMore->interactable = m.colors < e.MaxColors(m.size);
 }
 
 void MainMenuController::StepShape(int by) {
-  const int n = static_cast<int>(EndlessShapes().size());
+  const int n = static_cast<int>(ShapeOffers().size());
   Memory().shape = ((Memory().shape + by) % n + n) % n;
+  // Each shape starts from its own default choice.
+  Memory().size = Memory().colors = -1;
   ShowEndlessChoice();
 }
 
@@ -305,7 +295,7 @@ void MainMenuController::StepColors(int by) {
 
 void MainMenuController::PlayEndless() {
   const MenuMemory& m = Memory();
-  const EndlessShape& e = EndlessShapes()[m.shape];
+  const ShapeOffer& e = ShapeOffers()[m.shape];
   PlaySceneOptions& play = PlaySceneSettings();
   play.source = PuzzleSource::Generator;
   if (!ParsePuzzleShape(e.shape, play.generator.shape)) {

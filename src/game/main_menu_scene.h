@@ -43,13 +43,6 @@ struct MenuSettings {
 };
 MenuSettings& MainMenuSettings();
 
-// A shape as the endless choice offers it.
-struct EndlessShape {
-  std::string shape, title;
-  int minSize, maxSize, defaultSize;
-  int minColors, maxColors, defaultColors;  // at the default size
-};
-
 // The menu's parts, for tests and the debug query.
 struct MainMenu {
   engine::Button* continueButton = nullptr;
@@ -119,9 +112,6 @@ void SetUpMainMenu(engine::Scene& scene, MainMenu* out = nullptr);
 // runs, as at the start of a new run.
 void ForgetMenuChoices();
 MainMenu& CurrentMainMenu();
-
-// The shapes the endless choice offers, in menu order.
-const std::vector<EndlessShape>& EndlessShapes();
 
 }  // namespace game
 }  // namespace knotwork

@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "engine/engine.h"
+#include "generation/recipe.h"
 #include "play/static_level_dat.h"
 
 namespace knotwork {
@@ -20,10 +21,16 @@ std::string Required(const toml::table& t, const char* key, const std::string& w
   throw std::invalid_argument(where + " has no " + key);
 }
 
-// The surface mesh a level shows under its knots, from its recipe.
-engine::MeshRef MeshForRecipe(const std::string& recipe) {
-  (void)recipe;
-  return nullptr;  // LEAD: return PuzzleRecipe::Parse(recipe).SurfaceMesh(); once generation/recipe.h is on main
+// The surface mesh a level shows under its knots, from its recipe; none
+// for a level without one (it still plays, on no solid).
+engine::MeshRef MeshForRecipe(const std::string& recipe, const std::string& level) {
+  if (recipe.empty()) return nullptr;
+  try {
+    return PuzzleRecipe::Parse(recipe).SurfaceMesh();
+  } catch (const std::exception& e) {
+    Log::Error("Levels: the recipe of " + level + " is not readable: " + e.what());
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -102,7 +109,7 @@ bool LevelCatalog::LoadText(engine::Engine& engine, int playScene, std::string_v
         asset->scene = playScene;
         asset->reference = "levels/" + asset->name + ".bytes";
         const std::string recipe = (*lt)["recipe"].value_or(std::string());
-        asset->mesh = MeshForRecipe(recipe);
+        asset->mesh = MeshForRecipe(recipe, asset->name);
         asset->engine = &engine;
         if (!pack.levels.empty()) pack.levels.back()->nextLevel = asset.get();
         pack.levels.push_back(asset.get());

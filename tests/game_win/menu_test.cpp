@@ -275,6 +275,32 @@ TEST_F(MenuGame, EndlessPlaysTheChosenPuzzleAndBackClimbsOneStepAtATime) {
   EXPECT_TRUE(h->GetEngine().QuitRequested());
 }
 
+TEST_F(MenuGame, TwoGeneratedPuzzlesFromTheMenuRecordTwoNames) {
+  StartGame();
+  TapOn("Endless");
+  TapOn("Previous Shape");  // the plane: every knot in view
+  Random::Seed(5);
+  TapOn("Play", 1);
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i) {
+    WaitForPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    names.push_back(StaticLevelDat::level);
+    SolveAll();
+    ASSERT_FALSE(HasFatalFailure());
+    h->StepSeconds(2);
+    ASSERT_TRUE(pi.gameController->HasWon());
+    Tap(pi.nextButton);  // another generated puzzle of the same choice
+    h->Step(2);
+  }
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_NE(names[0], names[1]);
+  for (const std::string& n : names) {
+    EXPECT_EQ(n.rfind("plane-", 0), 0u) << n;
+    EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(n)) << n;
+  }
+}
+
 TEST_F(MenuGame, TheLastLevelOfAPackLeadsBackToTheMenu) {
   LevelUnlockedSystem::UnlockLevel("Plane_1");
   StartGame();
