@@ -15,6 +15,8 @@
 #include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
+#include "progress/level_behaviour.h"
+#include "progress/level_scriptable_object.h"
 
 namespace knotwork::platform {
 
@@ -29,6 +31,16 @@ std::string Num(double v) {
 std::string Rgb(const engine::Color& c) {
   auto b = [](float f) { return std::to_string(static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255))); };
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
+}
+
+// A JSON string (names come from data files).
+std::string Quoted(const std::string& v) {
+  std::string q = "\"";
+  for (char ch : v) {
+    if (ch == '"' || ch == '\\') q += '\\';
+    if (static_cast<unsigned char>(ch) >= 0x20) q += ch;
+  }
+  return q + "\"";
 }
 
 // The screen rectangle of a widget (pixels, origin bottom left).
@@ -74,19 +86,30 @@ std::string Controls(const engine::Scene& scene, Vector2Int screen) {
         label = t->text;
         break;
       }
-    auto quoted = [](const std::string& v) {
-      std::string q = "\"";
-      for (char ch : v) {
-        if (ch == '"' || ch == '\\') q += '\\';
-        if (static_cast<unsigned char>(ch) >= 0x20) q += ch;
-      }
-      return q + "\"";
-    };
     out += first ? "{" : ",{";
     first = false;
-    out += "\"name\":" + quoted(c->Object()->Name()) + ",\"label\":" + quoted(label) + ",\"x\":" + Num(b.x0) +
+    out += "\"name\":" + Quoted(c->Object()->Name()) + ",\"label\":" + Quoted(label) + ",\"x\":" + Num(b.x0) +
            ",\"y\":" + Num(static_cast<float>(screen.y) - b.y1) + ",\"w\":" + Num(b.x1 - b.x0) +
            ",\"h\":" + Num(b.y1 - b.y0) + ",\"interactable\":" + (c->IsInteractable() ? "true" : "false") + "}";
+  }
+  return out + "]";
+}
+
+// The level menu's entries: which level, open or not, won or not, stars.
+std::string Levels(const engine::Scene& scene) {
+  std::string out = "[";
+  bool first = true;
+  const engine::Color white{1, 1, 1, 1};
+  for (LevelBehaviour* e : scene.FindObjectsOfType<LevelBehaviour>()) {
+    auto* level = dynamic_cast<LevelScriptableObject*>(e->level);
+    if (!level) continue;
+    const int stars = (e->star1 && e->star1->color == white) + (e->star2 && e->star2->color == white) +
+                      (e->star3 && e->star3->color == white);
+    out += first ? "{" : ",{";
+    first = false;
+    out += "\"level\":" + Quoted(level->levelName) + ",\"open\":" + (e->button && e->button->interactable ? "true" : "false") +
+           ",\"solved\":" + (e->solvedSymbol && e->solvedSymbol->Object()->ActiveSelf() ? "true" : "false") +
+           ",\"stars\":" + std::to_string(stars) + "}";
   }
   return out + "]";
 }
@@ -102,7 +125,7 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
-  out += ",\"controls\":" + Controls(scene, screen);
+  out += ",\"controls\":" + Controls(scene, screen) + ",\"levels\":" + Levels(scene);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

@@ -2,7 +2,9 @@
 // touch and pixel ratio. The page loads and draws the puzzle in the colours
 // the game holds, a finger drag along a stored solution line colours it, a
 // pinch zooms, stored preferences survive reloads, the service worker keeps
-// the game playable offline, and the download stays small.
+// the game playable offline, and the download stays small. With levels
+// shipped, the whole game as well: the menu, the first cube level solved by
+// finger, Next, the phone's back gesture to the menu, kept over a reload.
 //   node browser_e2e.js path/to/site
 'use strict';
 const assert = require('assert');
@@ -72,6 +74,82 @@ function spread(st) {
   return Math.max(...xs) - Math.min(...xs) + Math.max(...ys) - Math.min(...ys);
 }
 
+function control(st, name) {
+  return (st.controls || []).find((c) => c.name === name && c.interactable);
+}
+
+// A phone held upright at 3x: the menu, a cube level by finger, Next, the
+// back gesture, a reload.
+async function wholeGame(browser, home) {
+  if (!fs.existsSync(path.resolve(__dirname, '../../assets/levels/levels.toml'))) {
+    console.log('browser whole game: no levels shipped in assets/levels, nothing to open');
+    return;
+  }
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  const scene = (name) => lib.waitFor(`the ${name} scene`, async () => {
+    const st = await state(page);
+    return st.scene === name && st.frame > 3 && (name !== 'Play' || st.knots.length > 0) ? st : null;
+  }, 30000);
+  const tap = async (name) => {
+    const st = await lib.waitFor(`the control ${name}`, async () => {
+      const s = await state(page);
+      return control(s, name) ? s : null;
+    }, 20000);
+    const c = control(st, name);
+    assert.ok(c.w / st.pixelRatio >= 44 && c.h / st.pixelRatio >= 44, `${name} is ${c.w / st.pixelRatio} x ${c.h / st.pixelRatio} CSS px`);
+    await page.touchscreen.tap((c.x + c.w / 2) / st.pixelRatio, (c.y + c.h / 2) / st.pixelRatio);
+    await lib.sleep(150);
+  };
+  const levels = async () => Object.fromEntries((await state(page)).levels.map((l) => [l.level, l]));
+  await page.goto(home);
+  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
+  await scene('Menu');
+  await tap('Pack Cube');
+  await shot(page, 'browser_menu.png');
+  assert.ok((await levels()).Cube_1.open && !(await levels()).Cube_2.open, 'a fresh install opens the first level');
+  await tap('Level Cube_1');
+  let st = await scene('Play');
+  const ratio = st.pixelRatio;
+  const io = {
+    readState: () => state(page),
+    stroke: (pts) => touchLine(cdp, pts, ratio),
+    turn: ([x, y], dx, dy) => {
+      const pts = [];
+      for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
+      return touchLine(cdp, pts, ratio);
+    },
+  };
+  for (const line of st.solution) await lib.drawLine(line, io);
+  await lib.waitFor('the win', async () => (await state(page)).solved, 5000);
+  await lib.sleep(1500);
+  await shot(page, 'browser_level_won.png');
+  await tap('Next Level');
+  await lib.waitFor('the next level', async () => {
+    const s = await state(page);
+    return s.scene === 'Play' && s.knots.length > 0 && !s.solved && s.frame > 3;
+  }, 30000);
+  await page.goBack();  // the phone's back gesture
+  await scene('Menu');
+  await lib.sleep(300);
+  await shot(page, 'browser_menu_after.png');
+  let l = await levels();
+  assert.ok(l.Cube_1.solved && l.Cube_1.stars >= 1 && l.Cube_2.open && !l.Cube_2.solved, JSON.stringify(l));
+  await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+  await page.evaluate(() => Module.ccall('knotwork_flush_storage', null, [], []));
+  await lib.sleep(500);
+  await page.goto(home);
+  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
+  await scene('Menu');
+  await tap('Pack Cube');
+  l = await levels();
+  assert.ok(l.Cube_1.solved && l.Cube_2.open, `after a reload ${JSON.stringify(l)}`);
+  await ctx.close();
+  console.log('browser whole game: Cube_1 won by finger, Next, back gesture, kept over a reload');
+}
+
 (async () => {
   // Download size: what a phone fetches, gzipped.
   const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
@@ -85,6 +163,8 @@ function spread(st) {
   const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
     { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
+  const home = url;
+  const puzzleUrl = `${url}?shape=cube&size=3&colors=4`;
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
     args: ['--enable-unsafe-swiftshader'] });
   try {
@@ -99,7 +179,7 @@ function spread(st) {
     let first = null;
     const times = [];
     for (let i = 0; i < 3 && !(first && first.firstFrame < 1500); i++) {
-      first = await loaded(page, url);
+      first = await loaded(page, puzzleUrl);
       times.push(Math.round(first.firstFrame));
     }
     console.log(`first frame ${times.join(', ')} ms after navigation (page ready ${first.wall} ms)`);
@@ -164,7 +244,7 @@ function spread(st) {
     // Written to the browser's database in the background: wait for it.
     await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
     for (let i = 0; i < 2; i++) {
-      await loaded(page, url);
+      await loaded(page, puzzleUrl);
       const v = await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
       assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
     }
@@ -173,9 +253,10 @@ function spread(st) {
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
       { timeout: 15000 });
     await ctx.setOffline(true);
-    const offline = await loaded(page, url);
+    const offline = await loaded(page, puzzleUrl);
     assert.ok(offline.state.knots.length > 0, 'the game starts offline');
     await ctx.setOffline(false);
+    await wholeGame(browser, home);
     assert.deepStrictEqual(errors, [], 'no page errors');
     console.log('browser: drawn, touched, pinched, kept, offline');
   } finally {

@@ -1,7 +1,9 @@
 // The desktop game in a real window on a virtual X display: the puzzle is
 // drawn in the colours the game holds, and dragging the mouse along the
 // stored solution lines (positions from the test build's debug query)
-// solves it.
+// solves it. Then the whole game on a fresh data folder: the start scene,
+// the menu, the first level of the cube pack solved, Next, back to the
+// menu, and a restart that keeps it all.
 //   node desktop_e2e.js path/to/knotwork
 'use strict';
 const assert = require('assert');
@@ -95,10 +97,122 @@ async function playOne(name, args) {
   }
 }
 
+// The shipped levels, or the tests' small set while the game ships none.
+function levelAssets(dir) {
+  const source = path.resolve(__dirname, '../..');
+  const shipped = path.join(source, 'assets/levels');
+  const assets = path.join(dir, 'assets');
+  fs.mkdirSync(assets);
+  fs.symlinkSync(path.join(source, 'assets/fonts'), path.join(assets, 'fonts'));
+  fs.symlinkSync(fs.existsSync(path.join(shipped, 'levels.toml')) ? shipped
+    : path.join(source, 'tests/game/fixture_assets/levels'), path.join(assets, 'levels'));
+  return assets;
+}
+
+function control(state, name) {
+  return (state.controls || []).find((c) => c.name === name && c.interactable);
+}
+
+async function wholeGame() {
+  const dir = lib.tempDir('knotwork-desktop-game-');
+  const stateFile = path.join(dir, 'state.json');
+  const env = {
+    ...process.env, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null', KNOTWORK_DEBUG_STATE: stateFile,
+    KNOTWORK_CONFIG_DIR: path.join(dir, 'config'), KNOTWORK_DATA_DIR: path.join(dir, 'data'),
+    KNOTWORK_ASSETS_DIR: levelAssets(dir),
+  };
+  const readState = () => JSON.parse(fs.readFileSync(stateFile, 'utf8'));
+  const run = async (steps) => {
+    const xvfb = await startXvfb();
+    fs.rmSync(stateFile, { force: true });
+    const game = spawn(bin, ['--window', '540x960'], { env: { ...env, DISPLAY: xvfb.display }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let log = '';
+    game.stdout.on('data', (d) => { log += d; });
+    game.stderr.on('data', (d) => { log += d; });
+    try {
+      const wid = xdotool(xvfb.display, ['search', '--sync', '--name', 'Knotwork']).split('\n')[0];
+      const at = (x, y) => ['mousemove', '--window', wid, String(Math.round(x)), String(Math.round(y))];
+      const press = async (name) => {
+        const s = await lib.waitFor(`the control ${name}`, () => { const st = readState(); return control(st, name) ? st : null; }, 20000);
+        const c = control(s, name);
+        xdotool(xvfb.display, [...at(c.x + c.w / 2, c.y + c.h / 2), 'sleep', '0.1', 'click', '1']);
+      };
+      const scene = (name) => lib.waitFor(`the ${name} scene`, () => {
+        const st = readState();
+        return st.scene === name && st.frame > 3 && (name !== 'Play' || st.knots.length > 0) ? st : null;
+      }, 30000);
+      const io = {
+        readState: async () => readState(),
+        stroke: async (pts) => {
+          const cmd = [...at(...pts[0]), 'sleep', '0.08', 'mousedown', '1', 'sleep', '0.08'];
+          for (const p of pts.slice(1)) cmd.push(...at(...p), 'sleep', '0.04');
+          cmd.push('sleep', '0.08', 'mouseup', '1', 'sleep', '0.08');
+          xdotool(xvfb.display, cmd);
+        },
+        turn: async (spot, dx, dy) => {
+          const key = dx > 0 ? 'a' : dx < 0 ? 'd' : dy > 0 ? 'w' : 's';
+          xdotool(xvfb.display, ['windowfocus', wid, 'keydown', key, 'sleep', '0.25', 'keyup', key]);
+        },
+      };
+      const shot = (file) => screenshot(xvfb.display, wid, path.join(artifacts, file));
+      await steps({ press, scene, io, shot, key: (k) => xdotool(xvfb.display, ['windowfocus', wid, 'key', k]) });
+    } catch (e) {
+      console.error(log);
+      throw e;
+    } finally {
+      game.kill('SIGTERM');
+      await lib.sleep(300);
+      xvfb.proc.kill('SIGTERM');
+    }
+  };
+  const levelsOf = (st) => Object.fromEntries(st.levels.map((l) => [l.level, l]));
+  let first = '', second = '';
+  await run(async ({ press, scene, io, shot, key }) => {
+    await scene('Menu');
+    await press('Pack Cube');
+    await lib.sleep(300);
+    let st = readState();
+    shot('desktop_menu_fresh.png');
+    const open = st.levels.filter((l) => l.open);
+    assert.strictEqual(open.length, 1, 'a fresh install opens one level of the pack');
+    [first, second] = ['Cube_1', 'Cube_2'];
+    await press('Level Cube_1');
+    st = await scene('Play');
+    for (const line of st.solution) await lib.drawLine(line, io);
+    await lib.waitFor('the win', () => readState().solved, 5000);
+    await lib.sleep(1500);
+    shot('desktop_level_won.png');
+    await press('Next Level');
+    await lib.waitFor('the next level', () => {
+      const s = readState();
+      return s.scene === 'Play' && s.knots.length > 0 && !s.solved && s.frame > 3 ? s : null;
+    }, 30000);
+    key('Escape');
+    st = await scene('Menu');
+    await lib.sleep(300);
+    st = readState();
+    shot('desktop_menu_after.png');
+    const l = levelsOf(st);
+    assert.ok(l[first].solved && l[first].stars >= 1, `${first} solved with stars: ${JSON.stringify(l[first])}`);
+    assert.ok(l[second].open && !l[second].solved, `${second} open: ${JSON.stringify(l[second])}`);
+  });
+  await run(async ({ scene, press }) => {
+    await scene('Menu');
+    await press('Pack Cube');
+    await lib.sleep(300);
+    const l = levelsOf(readState());
+    assert.ok(l[first].solved && l[first].stars >= 1, `after a restart ${JSON.stringify(l[first])}`);
+    assert.ok(l[second].open && !l[second].solved, `after a restart ${JSON.stringify(l[second])}`);
+  });
+  fs.rmSync(dir, { recursive: true, force: true });
+  console.log(`desktop whole game: ${first} won, ${second} opened, kept over a restart`);
+}
+
 (async () => {
   await playOne('plane', ['--shape', 'plane', '--size', '4', '--colors', '3']);
   await playOne('cube', ['--shape', 'cube', '--size', '3', '--colors', '4']);
   console.log('desktop: plane and cube drawn and solved');
+  await wholeGame();
 })().catch((e) => {
   console.error(e.stack || e);
   process.exit(1);
