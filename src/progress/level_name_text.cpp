@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/scene_object.h"
 #include "engine/widgets.h"
 #include "play/static_level_dat.h"
 
