@@ -88,7 +88,10 @@ async function wholeGame(browser, home) {
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true });
   const page = await ctx.newPage();
-  const cdp = await ctx.newCDPSession(page);
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('crash', () => problems.push('the page crashed'));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
   const scene = (name) => lib.waitFor(`the ${name} scene`, async () => {
     const st = await state(page);
     return st.scene === name && st.frame > 3 && (name !== 'Play' || st.knots.length > 0) ? st : null;
@@ -113,6 +116,8 @@ async function wholeGame(browser, home) {
   await tap('Level Cube_1');
   let st = await scene('Play');
   const ratio = st.pixelRatio;
+  // After the navigation: a session made before it would be left behind.
+  const cdp = await ctx.newCDPSession(page);
   const io = {
     readState: () => state(page),
     stroke: (pts) => touchLine(cdp, pts, ratio),
@@ -122,7 +127,11 @@ async function wholeGame(browser, home) {
       return touchLine(cdp, pts, ratio);
     },
   };
-  for (const line of st.solution) await lib.drawLine(line, io);
+  try {
+    for (const line of st.solution) await lib.drawLine(line, io);
+  } catch (e) {
+    throw new Error(`${e.message}; page: ${problems.join(' | ')}`);
+  }
   await lib.waitFor('the win', async () => (await state(page)).solved, 5000);
   await lib.sleep(1500);
   await shot(page, 'browser_level_won.png');
@@ -146,6 +155,7 @@ async function wholeGame(browser, home) {
   await tap('Pack Cube');
   l = await levels();
   assert.ok(l.Cube_1.solved && l.Cube_2.open, `after a reload ${JSON.stringify(l)}`);
+  assert.deepStrictEqual(problems, [], 'no page errors in the whole game');
   await ctx.close();
   console.log('browser whole game: Cube_1 won by finger, Next, back gesture, kept over a reload');
 }

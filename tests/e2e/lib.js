@@ -131,9 +131,13 @@ function lineColoured(state, line) {
 // where a drag turns the puzzle instead of drawing: below or above it.
 function emptySpot(state) {
   let best = null, bestD = -1;
+  // Not on a control either: a drag that starts on a button presses it.
+  const onControl = ([x, y]) => (state.controls || []).some((c) =>
+    x >= c.x - 20 && x <= c.x + c.w + 20 && y >= c.y - 20 && y <= c.y + c.h + 20);
   for (const fy of [0.9, 0.86, 0.14, 0.18])
     for (let fx = 0.2; fx <= 0.8; fx += 0.1) {
       const p = [fx * state.width, fy * state.height];
+      if (onControl(p)) continue;
       const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
       if (d > bestD) { bestD = d; best = p; }
     }
