@@ -39,8 +39,9 @@ inline Place Stretch(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-
 inline Place TopBand(float top, float height, float margin = 0) {
   return {{0, 1}, {1, 1}, {0.5f, 1}, {-2 * margin, height}, {0, -top}};
 }
-// Of the parent's top `height` units... a cell of a grid with `columns`
-// columns whose rows are `rowHeight` tall.
+// A cell of a grid hung from the parent's top: `columns` columns sharing its
+// width, rows `rowHeight` tall; `size` is added to the cell's width (a
+// negative x leaves a gap) and is the height.
 inline Place Cell(int column, int row, int columns, float rowHeight, Vector2 size) {
   const float x0 = static_cast<float>(column) / static_cast<float>(columns);
   const float x1 = static_cast<float>(column + 1) / static_cast<float>(columns);
