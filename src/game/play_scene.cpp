@@ -341,7 +341,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     // Far enough for the whole puzzle to fit across the narrower side of the
     // screen, with a margin.
     Vector3 s(1, 1, 1);
-    if (prefs.HasKey("Scalex")) s = Vector3(prefs.GetFloat("Scalex"), prefs.GetFloat("Scaley"), prefs.GetFloat("Scalez"));
+    if (prefs.HasKey(prefs::kScaleX))
+      s = Vector3(prefs::Clamped(prefs.GetFloat(prefs::kScaleX), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleY), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleZ), prefs::kScaleRange, 1.0f));
     const float radius = std::max(1.0f, shown ? BoundingRadius(*shown, s) : 5.0f);
     const Vector2Int screen = eng.ScreenSize();
     const float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;

@@ -1,5 +1,7 @@
 #include "settings/camer_controller.h"
 
+#include "settings/preference_keys.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,10 @@ namespace knotwork {
 
 void CamerController::OnStart() {
   engine::PreferenceStore& prefs = GetEngine().Preferences();
-  speedModifier = prefs.HasKey("Speed") ? prefs.GetFloat("Speed") : 0.4f;
+  // Clamped: a stored speed of NaN, 0 or 1e30 would freeze or spin the view.
+  speedModifier = prefs.HasKey(prefs::kSpeed)
+                      ? prefs::Clamped(prefs.GetFloat(prefs::kSpeed), prefs::kSpeedRange, prefs::kDefaultSpeed)
+                      : prefs::kDefaultSpeed;
 }
 
 void CamerController::Orbit(Vector3 axis, float degrees) {
