@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "game/palette.h"
+#include "game/looks.h"
 #include "game/play_interface.h"
 #include "generation/cube_knot_list_factory.h"
 #include "generation/cuboid_factory.h"
@@ -36,6 +37,7 @@
 #include "play/static_level_dat_knot_listfactory.h"
 #include "play/transparent_manager.h"
 #include "settings/camer_controller.h"
+#include "settings/preference_keys.h"
 #include "shapes/cube_mesh_creator.h"
 #include "shapes/cuboid_mesh_generator.h"
 #include "shapes/octahedon_mesh_creator.h"
@@ -378,10 +380,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.puzzleParent = scene.CreateObject("Puzzle");
   ps.surface = scene.CreateObject("Surface");
   ps.surfaceMesh = ps.surface->AddComponent<engine::MeshHolder>();
-  auto* surfaceRenderer = ps.surface->AddComponent<engine::MeshRenderer>();
-  ps.surfaceMaterial =
-      std::make_shared<engine::Material>("surface", engine::Color{0.32f, 0.38f, 0.50f, 0.30f}, true, engine::MaterialKind::Lit);
-  surfaceRenderer->SetMaterial(ps.surfaceMaterial);
+  // Its material and alpha come from the colour scheme and the stored
+  // transparency (game/looks.h).
+  ps.surface->AddComponent<engine::MeshRenderer>();
   ps.surfaceCollider = ps.surface->AddComponent<engine::MeshCollider>();
   if (!useLevel)
     if (engine::MeshRef mesh = SurfaceFor(gen, *lattice)) {
@@ -501,6 +502,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.music->loop = true;
   ps.music->volume = 0.35f;
   ps.music->playOnStart = true;
+
+  // --- Looks and stored settings: colour schemes, backgrounds, sound, scale -----------------
+  ps.looks = AddLooks(scene, ps);
 
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);

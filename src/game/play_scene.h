@@ -18,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/handlers.h"
 #include "engine/rendering.h"
+#include "game/looks.h"
 
 namespace knotwork {
 
@@ -126,6 +127,9 @@ struct PlayScene {
   // The win test and the win sequence, with the interface around the
   // puzzle (game/play_interface.h).
   GameController* gameController = nullptr;
+  // Colour schemes, backgrounds and the stored sound, scale and surface
+  // settings (game/looks.h).
+  Looks looks;
 };
 
 // Lays out the play scene in `scene`; `out` (optional) receives the parts.
