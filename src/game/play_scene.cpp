@@ -12,6 +12,7 @@
 #include "engine/widgets.h"
 #include "game/palette.h"
 #include "game/looks.h"
+#include "game/options_screen.h"
 #include "game/play_interface.h"
 #include "generation/cube_knot_list_factory.h"
 #include "generation/cuboid_factory.h"
@@ -23,6 +24,7 @@
 #include "generation/sphere_knot_list_factory.h"
 #include "generation/torus_knot_list_factory.h"
 #include "play/color_controller.h"
+#include "play/game_controller.h"
 #include "play/colors_connected_text.h"
 #include "play/input_controller2.h"
 #include "play/knot_behaviour.h"
@@ -509,6 +511,18 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+
+  // --- Options, behind the gear in the top right corner -------------------------------
+  {
+    OptionsScreenLinks links;
+    links.colorSettings = ps.looks.colorSettings;
+    links.backgrounds = ps.looks.backgrounds;
+    links.audio = ps.looks.audio;
+    links.surface = ps.looks.surfaceTransparency;
+    for (engine::Component* c : std::initializer_list<engine::Component*>{ps.input, ps.cameraController, ps.gameController})
+      if (c) links.pauseWhileOpen.push_back(c);
+    ps.optionsScreen = AddOptionsScreen(scene, links);
+  }
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

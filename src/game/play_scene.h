@@ -19,6 +19,7 @@
 #include "engine/handlers.h"
 #include "engine/rendering.h"
 #include "game/looks.h"
+#include "game/options_screen.h"
 
 namespace knotwork {
 
@@ -130,6 +131,8 @@ struct PlayScene {
   // Colour schemes, backgrounds and the stored sound, scale and surface
   // settings (game/looks.h).
   Looks looks;
+  // The options sheet and its gear control (game/options_screen.h).
+  OptionsScreen optionsScreen;
 };
 
 // Lays out the play scene in `scene`; `out` (optional) receives the parts.

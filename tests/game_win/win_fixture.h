@@ -36,6 +36,7 @@
 #include "services/analytics_manager.h"
 #include "services/initialize_analytics.h"
 #include "services/local_analytics_service.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game::testing {
 
@@ -80,6 +81,8 @@ class WinTest : public PlaySceneTest {
   void LoadGame(PlaySceneOptions options, Vector2Int screen = {1080, 1920},
                 const std::function<void(engine::Engine&)>& before = {}) {
     h = std::make_unique<engine::Harness>(screen);
+    // The player said yes to play statistics on an earlier start.
+    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     if (before) before(h->GetEngine());
     h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
