@@ -326,8 +326,8 @@ OptionsScreen AddOptionsScreen(engine::Scene& s, const OptionsScreenLinks& links
   out.control->sheet = out.sheet;
   // The scene above the sheet stays in view (it shows a new look at once)
   // but takes no presses while the sheet is open.
-  Picture(s, "Shade", out.sheet, Stretch(), Color{0, 0, 0, 0.25f}, "", true);
-  engine::Image* card = Picture(s, "Card", out.sheet, {{0, 0}, {1, 0.74f}, {0.5f, 0}, {-32, -16}, {0, 16}}, kSheet, "panel", true);
+  Picture(s, "Shade", out.sheet, Stretch(), Color{0, 0, 0, 0.12f}, "", true);
+  engine::Image* card = Picture(s, "Card", out.sheet, {{0, 0}, {1, 0.7f}, {0.5f, 0}, {-32, -16}, {0, 16}}, kSheet, "panel", true);
 
   // The list scrolls under the card's title.
   SceneObject* viewport = s.CreateObject("List", card->Object());

@@ -40,11 +40,14 @@ void Options::OnCreation() {
 void Options::OnStart() {
   engine::PreferenceStore& prefs = Prefs(*this);
   // Stored values pass through the sliders, which clamp them to their
-  // ranges; a value that is not a number at all leaves the slider as it is.
+  // ranges. A value that is not a number at all counts as absent, and goes:
+  // every reader would take its default anyway.
   auto stored = [&](const char* key, float& out) {
     if (!prefs.HasKey(key)) return false;
     out = prefs.GetFloat(key);
-    return !std::isnan(out);
+    if (!std::isnan(out)) return true;
+    prefs.DeleteKey(key);
+    return false;
   };
   float v = 0;
   if (slider) {
