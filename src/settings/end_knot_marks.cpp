@@ -43,7 +43,9 @@ engine::MeshRef NumberMesh(int n) {
   std::vector<Vector3> v;
   std::vector<int> t;
   for (size_t d = 0; d < digits.size(); ++d) {
-    const float cx = -width / 2 + kW / 2 + static_cast<float>(d) * (kW + gap);
+    float cx = -width / 2 + kW / 2 + static_cast<float>(d) * (kW + gap);
+    // A lone 1 lights only its right side: centre that stroke instead.
+    if (digits.size() == 1 && digits[d] == '1') cx -= kW / 2 - kT / 2;
     const int bits = kFigures[static_cast<size_t>(digits[d] - '0')];
     for (size_t s = 0; s < kSegments.size(); ++s) {
       if (!(bits & (1 << s))) continue;
