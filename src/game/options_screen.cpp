@@ -456,7 +456,7 @@ ConsentPrompt AddConsentPrompt(engine::Scene& s) {
   auto* canvas = out.root->AddComponent<engine::Canvas>();
   canvas->sortOrder = 30;
   Picture(s, "Shade", out.root, Stretch(), Color{0, 0, 0, 0.55f}, "", true);
-  engine::Image* card = Picture(s, "Card", out.root, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-64, 1000}, {0, 0}}, kSheet,
+  engine::Image* card = Picture(s, "Card", out.root, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-64, 960}, {0, 0}}, kSheet,
                                 "panel", true);
   SceneObject* c = card->Object();
   Label(s, "Title", c, {{0, 1}, {1, 1}, {0.5f, 1}, {-96, 130}, {0, -40}}, "Play statistics", 64, kTextColor,
@@ -465,9 +465,9 @@ ConsentPrompt AddConsentPrompt(engine::Scene& s) {
         "May Knotwork keep anonymous statistics of your play on this device? They record which puzzles you start "
         "and finish and when you use a hint. Nothing is sent anywhere, and you can change your mind in the options.",
         42, kDim, engine::TextAlignment::UpperLeft);
-  out.allow = TextButton(s, "Allow", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 140}, {0, 290}}, "Yes, keep them", kAccent, kInk);
-  out.refuse = TextButton(s, "Refuse", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 140}, {0, 130}}, "No, thanks", kButton, kTextColor);
-  out.privacy = TextButton(s, "Privacy Page", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 100}, {0, 16}}, "Privacy page",
+  out.allow = TextButton(s, "Allow", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 140}, {0, 310}}, "Yes, keep them", kAccent, kInk);
+  out.refuse = TextButton(s, "Refuse", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 140}, {0, 155}}, "No, thanks", kButton, kTextColor);
+  out.privacy = TextButton(s, "Privacy Page", c, {{0, 0}, {1, 0}, {0.5f, 0}, {-120, 125}, {0, 20}}, "Privacy page",
                            kClear, kAccent);
   out.privacy->Object()->GetComponent<engine::Image>()->color = kSheet;
   auto* page = out.root->AddComponent<OpenAnalyticsPrivacyUrl>();

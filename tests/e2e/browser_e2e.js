@@ -176,6 +176,7 @@ function spread(st) {
       readState: () => state(page),
       tap: tapAt,
       stroke: (pts) => touchLine(cdp, pts, ratio),
+      opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
     }, [
       { control: 'scheme2', until: (s) => s.scheme === 2 },
       { control: 'background1', until: (s) => s.background === 1 && s.stars },

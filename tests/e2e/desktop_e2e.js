@@ -143,6 +143,10 @@ async function optionsKept() {
         cmd.push('sleep', '0.08', 'mouseup', '1');
         xdotool(xvfb.display, cmd);
       },
+      opened: async () => {
+        await lib.sleep(300);
+        screenshot(xvfb.display, wid, path.join(artifacts, 'desktop_options_sheet.png'));
+      },
     };
     await lib.changeOptions(io, [
       { control: 'scheme3', until: (s) => s.scheme === 3 },

@@ -208,6 +208,7 @@ async function drawLine(line, io) {
 // the state; then closes the sheet. Positions come from the debug state's
 // "settings" (drawable pixels from the top left).
 //   io.tap(x, y), io.stroke(points) as above, in drawable pixels
+//   io.opened(): optional, once the sheet is open (a screenshot)
 async function changeOptions(io, steps) {
   let st = await waitFor('the options gear', async () => {
     const s = await io.readState();
@@ -218,6 +219,7 @@ async function changeOptions(io, steps) {
     const s = await io.readState();
     return s.settings.optionsOpen && s.settings.controls.list ? s : null;
   });
+  if (io.opened) await io.opened();
   for (const { control, until } of steps) {
     for (let round = 0; ; round++) {
       st = await io.readState();
