@@ -40,10 +40,10 @@ struct SchemeData {
 
 const std::vector<SchemeData>& SchemeTable() {
   static const std::vector<SchemeData> table{
-      {{"Classic", Classic, false}, Lighting::Sun},
-      {{"Flat", Classic, false}, Lighting::Flat},
-      {{"Glow", Glow, false}, Lighting::Glow},
-      {{"Clear", SafePaletteColor, true}, Lighting::SunNumbered},
+      {{"Classic", Classic, false, ColorSchemeInfo::Look::Lit}, Lighting::Sun},
+      {{"Flat", Classic, false, ColorSchemeInfo::Look::Flat}, Lighting::Flat},
+      {{"Glow", Glow, false, ColorSchemeInfo::Look::Glow}, Lighting::Glow},
+      {{"Clear", SafePaletteColor, true, ColorSchemeInfo::Look::Lit}, Lighting::SunNumbered},
   };
   return table;
 }

@@ -31,9 +31,11 @@ struct PlayScene;
 
 // What the options screen shows of a scheme or a background.
 struct ColorSchemeInfo {
+  enum class Look { Lit, Flat, Glow };
   const char* name;
   engine::Color (*colorOf)(int);  // colour index -> colour
   bool numbered;                  // end knots carry numbers
+  Look look;
 };
 struct BackgroundInfo {
   const char* name;

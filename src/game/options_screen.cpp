@@ -76,7 +76,7 @@ bool OptionsScreen::IsOpen() const { return control && control->IsOpen(); }
 
 namespace {
 
-constexpr Color kSheet{0.10f, 0.115f, 0.16f, 0.97f};
+constexpr Color kSheet{0.10f, 0.115f, 0.16f, 1};
 constexpr Color kButton{0.20f, 0.23f, 0.31f, 1};
 constexpr Color kAccent{0.98f, 0.76f, 0.22f, 1};
 constexpr Color kTextColor{0.92f, 0.93f, 0.96f, 1};
@@ -360,10 +360,17 @@ OptionsScreen AddOptionsScreen(engine::Scene& s, const OptionsScreenLinks& links
     Picture(s, "Ground", picture, Stretch(), Backgrounds().front().color);
     for (int k = 0; k < 4; ++k) {
       const float x = (static_cast<float>(k % 2) - 0.5f) * 0.44f + 0.5f, y = (k < 2 ? 0.72f : 0.28f);
-      engine::Image* dot =
-          Picture(s, "Colour", picture, {{x, y}, {x, y}, {0.5f, 0.5f}, {58, 58}, {0, 0}}, info.colorOf(k + 1), "circle");
+      const Color c = info.colorOf(k + 1);
+      // The look in small: a glow around the colour, or the sun's
+      // highlight on it, or neither for the flat one.
+      if (info.look == ColorSchemeInfo::Look::Glow)
+        Picture(s, "Glow", picture, {{x, y}, {x, y}, {0.5f, 0.5f}, {84, 84}, {0, 0}}, Color{c.r, c.g, c.b, 0.35f},
+                "circle");
+      engine::Image* dot = Picture(s, "Colour", picture, {{x, y}, {x, y}, {0.5f, 0.5f}, {58, 58}, {0, 0}}, c, "circle");
+      if (info.look == ColorSchemeInfo::Look::Lit && !info.numbered)
+        Picture(s, "Highlight", dot->Object(), {{0.33f, 0.67f}, {0.33f, 0.67f}, {0.5f, 0.5f}, {16, 16}, {0, 0}},
+                Color{1, 1, 1, 0.7f}, "circle");
       if (info.numbered) {
-        const Color c = info.colorOf(k + 1);
         const bool light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b > 0.45f;
         Label(s, "Number", dot->Object(), Stretch(), std::to_string(k + 1), 36, light ? kInk : kTextColor,
               engine::TextAlignment::MiddleCenter);
