@@ -198,7 +198,6 @@ TEST_F(OptionsTest, TheFirstSurfaceStoresItsDefaultAndLaterScenesKeepIt) {
   // A later scene whose designer chose another default uses the stored one.
   PlaySceneOptions o;
   o.extend = [](engine::Scene&, PlayScene& p) { p.looks.surfaceTransparency->defaultTransparency = 0.8f; };
-  const PlaySceneOptions base;
   h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, o](engine::Scene& s) {
     PlaySceneOptions mine = o;
     mine.source = PuzzleSource::Generator;
