@@ -186,6 +186,19 @@ TEST_F(OptionsTest, AStoredSchemeTurnsItsTileOnWithoutSwitchingAgain) {
   EXPECT_EQ(log.Count("Initliazer Color Setting"), 1u);
 }
 
+TEST_F(OptionsTest, AStoredSchemeTheSceneDoesNotShowYetIsSwitchedToOnce) {
+  // The store changed after the scene took its choice (another scene's
+  // options): opening the sheet here switches, once.
+  Play();
+  prefs().SetInt("ColorSetting", kGlow);
+  log.Clear();
+  OpenOptions();
+  EXPECT_EQ(log.Count("Initliazer Color Setting"), 1u);
+  EXPECT_EQ(ps.looks.colorSettings->currentSetting, kGlow);
+  EXPECT_TRUE(ps.looks.glowLight->IsActiveAndEnabled());
+  EXPECT_FALSE(ps.light->Enabled()) << "the classic scheme's sun went out";
+}
+
 TEST_F(OptionsTest, TheFirstSurfaceStoresItsDefaultAndLaterScenesKeepIt) {
   Play();
   EXPECT_FLOAT_EQ(prefs().GetFloat("MeshTransparency", -1), kDefaultSurfaceTransparency);
@@ -320,9 +333,14 @@ TEST_F(OptionsTest, StarsThenAColourHidesTheStarsAndPaintsTheCamera) {
   Play([](engine::PreferenceStore& p) { p.SetInt(prefs::kBackground, kStars); });
   EXPECT_TRUE(ps.looks.stars->ActiveSelf());
   EXPECT_EQ(ps.camera->backgroundColor, engine::Color(0, 0, 0, 1));
+  // Opening the sheet turns the stored tile on, which asks for the same
+  // background again: it is removed and set up again (the camera is
+  // painted anew).
+  ps.camera->backgroundColor = engine::Color(1, 0, 0, 1);
   OpenOptions();
   EXPECT_TRUE(sheet().backgrounds[kStars]->IsOn());
-  EXPECT_TRUE(ps.looks.stars->ActiveSelf()) << "the same background again is removed and set up again";
+  EXPECT_EQ(ps.camera->backgroundColor, engine::Color(0, 0, 0, 1));
+  EXPECT_TRUE(ps.looks.stars->ActiveSelf());
   TapControl(sheet().backgrounds[kOcean]);
   EXPECT_FALSE(ps.looks.stars->ActiveSelf());
   EXPECT_EQ(ps.camera->backgroundColor, Backgrounds()[kOcean].color);
