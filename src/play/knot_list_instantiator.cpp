@@ -1,7 +1,5 @@
 #include "play/knot_list_instantiator.h"
 
-#include "settings/preference_keys.h"
-
 #include <charconv>
 #include <stdexcept>
 
@@ -17,6 +15,7 @@
 #include "play/i_knot.h"
 #include "play/i_line.h"
 #include "play/mesh_connection.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork {
 

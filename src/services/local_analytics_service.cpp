@@ -1,7 +1,5 @@
 #include "services/local_analytics_service.h"
 
-#include "services/analytics_consent.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "services/analytics_consent.h"
 
 #ifndef KNOTWORK_DEFAULT_ASSETS
 #define KNOTWORK_DEFAULT_ASSETS "assets"

@@ -1,7 +1,5 @@
 #include "settings/camer_controller.h"
 
-#include "settings/preference_keys.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "play/input_controller2.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork {
 
