@@ -393,10 +393,9 @@ OptionsScreen AddOptionsScreen(engine::Scene& s, const OptionsScreenLinks& links
   });
 
   Heading(s, rows, "Sound");
-  const bool musicOn = !prefs.HasKey(prefs::kMusic) || prefs.GetInt(prefs::kMusic) == 1;
-  const bool soundOn = !prefs.HasKey(prefs::kSound) || prefs.GetInt(prefs::kSound) == 1;
-  out.music = ToggleRow(s, rows, "Music", musicOn, "music");
-  out.sound = ToggleRow(s, rows, "Sounds", soundOn, "sound");
+  // On as designed; Options shows the stored choice when the sheet opens.
+  out.music = ToggleRow(s, rows, "Music", true, "music");
+  out.sound = ToggleRow(s, rows, "Sounds", true, "sound");
 
   Heading(s, rows, "Privacy");
   out.statistics = ToggleRow(s, rows, "Play statistics", AnalyticsConsent::Given(prefs), nullptr,
