@@ -101,6 +101,8 @@ struct PlayScene {
   engine::Camera* camera = nullptr;
   CamerController* cameraController = nullptr;
   engine::Light* light = nullptr;
+  // The first colour scheme's table (looks.controllers holds every scheme's;
+  // the scheme on display points the instantiator and factories at its own).
   ColorController* colors = nullptr;
   engine::SceneObject* puzzleParent = nullptr;
   engine::SceneObject* surface = nullptr;
