@@ -24,6 +24,7 @@
 #include "services/hints_analytics.h"
 #include "services/initialize_analytics.h"
 #include "services/rewarded_ads_button.h"
+#include "ui/dim_with_control.h"
 #include "ui/hints_text.h"
 #include "ui/progress_bar.h"
 #include "ui/rect_random_spawner.h"
@@ -163,7 +164,11 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   SceneObject* reward = Panel(s, "Reward", pi.adButton->Object(), {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 84}, {-14, -14}},
                               kAccent, "circle");
   reward->GetComponent<engine::Image>()->raycastTarget = false;
-  Label(s, "Hint", reward, Stretch(), "+1", 42, engine::Color{0.08f, 0.09f, 0.12f, 1});
+  engine::Text* plusOne = Label(s, "Hint", reward, Stretch(), "+1", 42, engine::Color{0.08f, 0.09f, 0.12f, 1});
+  auto* dim = pi.adButton->Object()->AddComponent<DimWithControl>();
+  dim->control = pi.adButton;
+  dim->graphics = {pi.adButton->Object()->FindChild("Icon")->GetComponent<engine::Image>(),
+                   reward->GetComponent<engine::Image>(), plusOne};
   pi.adButton->Object()->SetActive(false);
 
   // "+1 hint" floats up over the button when a break has earned it.

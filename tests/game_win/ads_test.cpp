@@ -81,6 +81,8 @@ TEST_F(AdsTest, WithNoHintsAtTheStartOnlyTheAdButtonShowsAndWaitsForAnAd) {
   EXPECT_FALSE(Shown(pi.hintButton));
   ASSERT_TRUE(Shown(pi.adButton));
   EXPECT_FALSE(Interactable(pi.adButton));
+  const engine::Image* icon = pi.adButton->Object()->FindChild("Icon")->GetComponent<engine::Image>();
+  EXPECT_LT(icon->color.a, 0.5f) << "a button that cannot be pressed looks dimmed";
   EXPECT_TRUE(log.Contains("Start initialize Ads"));
   EXPECT_EQ(log.Count(kLoading), 1u);
 
@@ -91,6 +93,8 @@ TEST_F(AdsTest, WithNoHintsAtTheStartOnlyTheAdButtonShowsAndWaitsForAnAd) {
   EXPECT_FALSE(log.Contains(kLoaded));
 
   WaitForAd();
+  h->Step();
+  EXPECT_EQ(icon->color.a, 1.0f);
   EXPECT_EQ(log.Count(kLoaded), 1u);
   EXPECT_EQ(log.Count("Ads initialization complete."), 1u);
   EXPECT_EQ(pi.hintSystem->Hints(), 0) << "loading an ad must not grant anything";
