@@ -98,27 +98,30 @@ RewardedBreak* RewardedBreak::Open(engine::Scene& s, float seconds, bool testMod
   auto* backdropImage = backdrop->AddComponent<engine::Image>();
   backdropImage->color = kBackdrop;
 
+  // Everything but the close control hangs from the centre; Arrange puts
+  // it in place for the screen's shape.
   const Vector2 centre{0.5f, 0.5f};
-  const Vector2 top{0.5f, 1};
-  const Vector2 bottom{0.5f, 0};
-  Picture(s, "Glow", backdrop, "circle", kGlow, centre, {760, 760}, {0, kOrbitY});
-  Label(s, "Title", backdrop, top, {960, 120}, {0, -300}, "A short break", 84, kTextColor);
-  Label(s, "Subtitle", backdrop, top, {960, 80}, {0, -400}, "Watch to the end to earn your reward", 44, kDim);
-
   auto* b = root->AddComponent<RewardedBreak>();
   b->seconds = seconds;
   b->onClosed = std::move(onClosed);
+  b->glow_ = Picture(s, "Glow", backdrop, "circle", kGlow, centre, {760, 760}, {0, 0})->GetRectTransform();
+  b->title_ = Label(s, "Title", backdrop, centre, {960, 120}, {0, 0}, "A short break", 84, kTextColor)
+                  ->GetRectTransform();
+  b->subtitle_ = Label(s, "Subtitle", backdrop, centre, {960, 80}, {0, 0}, "Watch to the end to earn your reward", 44,
+                       kDim)
+                     ->GetRectTransform();
   for (int i = 0; i < kKnotCount; ++i) {
     engine::Image* knot = Picture(s, ("Knot " + std::to_string(i + 1)).c_str(), backdrop, "circle", kKnots[i], centre,
-                                  {kKnotSize, kKnotSize}, {0, kOrbitY});
+                                  {kKnotSize, kKnotSize}, {0, 0});
     b->orbit.push_back(knot->GetRectTransform());
   }
-  b->countdown = Label(s, "Countdown", backdrop, centre, {400, 260}, {0, kOrbitY}, SecondsLeft(seconds), 210, kTextColor);
-  b->tick = Picture(s, "Done", backdrop, "tick", kAccent, centre, {230, 230}, {0, kOrbitY});
+  b->countdown = Label(s, "Countdown", backdrop, centre, {400, 260}, {0, 0}, SecondsLeft(seconds), 210, kTextColor);
+  b->tick = Picture(s, "Done", backdrop, "tick", kAccent, centre, {230, 230}, {0, 0});
   b->tick->Object()->SetActive(false);
-  b->status = Label(s, "Status", backdrop, centre, {960, 90}, {0, -260}, "", 52, kTextColor);
+  b->status = Label(s, "Status", backdrop, centre, {960, 90}, {0, 0}, "", 52, kTextColor);
 
-  SceneObject* track = Picture(s, "Time", backdrop, "panel", kTrack, centre, {640, 24}, {0, -350})->Object();
+  SceneObject* track = Picture(s, "Time", backdrop, "panel", kTrack, centre, {640, 24}, {0, 0})->Object();
+  b->track_ = track->GetComponent<RectTransform>();
   SceneObject* fillObject = s.CreateObject("Fill", track);
   Placed(fillObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   b->bar = fillObject->AddComponent<engine::Image>();
@@ -129,21 +132,63 @@ RewardedBreak* RewardedBreak::Open(engine::Scene& s, float seconds, bool testMod
   b->bar->raycastTarget = false;
   b->bar->SetFillAmount(0);
 
-  b->skipNote = Label(s, "Skip Note", backdrop, bottom, {960, 80}, {0, 250}, "Closing now skips the reward", 40, kDim)
+  b->skipNote = Label(s, "Skip Note", backdrop, centre, {960, 80}, {0, 0}, "Closing now skips the reward", 40, kDim)
                     ->Object();
-  if (testMode) Label(s, "Test Mode", backdrop, bottom, {960, 70}, {0, 120}, "Test mode", 36, kDim);
+  if (testMode)
+    b->testMode_ = Label(s, "Test Mode", backdrop, centre, {960, 70}, {0, 0}, "Test mode", 36, kDim)->GetRectTransform();
 
   b->closeButton = MakeButton(s, "Close", backdrop, {1, 1}, {150, 150}, {-111, -111}, kButton);
   Picture(s, "Icon", b->closeButton->Object(), "close", kTextColor, centre, {90, 90}, {0, 0});
   b->closeButton->onPress.Add([b] { b->Close(); });
 
-  b->collectButton = MakeButton(s, "Collect", backdrop, bottom, {560, 170}, {0, 330}, kAccent);
+  b->collectButton = MakeButton(s, "Collect", backdrop, centre, {560, 170}, {0, 0}, kAccent);
   Label(s, "Caption", b->collectButton->Object(), centre, {560, 170}, {0, 0}, "Collect", 64, kDark);
   b->collectButton->onPress.Add([b] { b->Close(); });
   b->collectButton->Object()->SetActive(false);
 
+  b->canvas_ = canvas;
+  b->Arrange();
   b->Show();
   return b;
+}
+
+void RewardedBreak::Arrange() {
+  const Vector2 size = canvas_ ? canvas_->Size() : Vector2(1080, 1920);
+  if (size == arrangedFor_) return;
+  arrangedFor_ = size;
+  auto at = [](RectTransform* rt, Vector2 p) {
+    if (rt) rt->SetAnchoredPosition(p);
+  };
+  auto atObject = [&](SceneObject* o, Vector2 p) {
+    if (o) at(o->GetComponent<RectTransform>(), p);
+  };
+  const float top = size.y * 0.5f, bottom = -size.y * 0.5f;
+  if (size.x > size.y) {
+    // On its side: the knots on the left, the words and controls on the
+    // right.
+    const float x = std::min(size.x * 0.25f, 520.0f);
+    orbitCentre_ = {-x, 0};
+    at(title_, {x, 300});
+    at(subtitle_, {x, 200});
+    if (status) at(status->GetRectTransform(), {x, 40});
+    at(track_, {x, -40});
+    atObject(skipNote, {x, -230});
+    if (collectButton) at(collectButton->GetComponent<RectTransform>(), {x, -230});
+    at(testMode_, {x, -380});
+  } else {
+    // Upright: top to bottom.
+    orbitCentre_ = {0, kOrbitY};
+    at(title_, {0, top - 300});
+    at(subtitle_, {0, top - 400});
+    if (status) at(status->GetRectTransform(), {0, -260});
+    at(track_, {0, -350});
+    atObject(skipNote, {0, bottom + 250});
+    if (collectButton) at(collectButton->GetComponent<RectTransform>(), {0, bottom + 330});
+    at(testMode_, {0, bottom + 120});
+  }
+  at(glow_, orbitCentre_);
+  if (countdown) at(countdown->GetRectTransform(), orbitCentre_);
+  if (tick) at(tick->GetRectTransform(), orbitCentre_);
 }
 
 void RewardedBreak::OnCreation() {
@@ -155,6 +200,7 @@ void RewardedBreak::EachFrame() {
   if (reported_) return;
   const bool wasOver = Over();
   elapsed_ += DeltaTime();
+  Arrange();
   Show();
   if (!wasOver && Over()) {
     // The close control now collects the reward too.
@@ -183,7 +229,7 @@ void RewardedBreak::Show() {
   for (size_t i = 0; i < orbit.size(); ++i) {
     const float angle = turn + kTwoPi * static_cast<float>(i) / static_cast<float>(orbit.size());
     const float breath = 1 + 0.18f * std::sin(elapsed_ * 2.4f + static_cast<float>(i) * 0.8f);
-    orbit[i]->SetAnchoredPosition({kOrbitRadius * std::cos(angle), kOrbitY + kOrbitRadius * std::sin(angle)});
+    orbit[i]->SetAnchoredPosition(orbitCentre_ + Vector2(kOrbitRadius * std::cos(angle), kOrbitRadius * std::sin(angle)));
     orbit[i]->sizeDelta = Vector2(kKnotSize * breath);
   }
 }

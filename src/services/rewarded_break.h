@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/vector.h"
 #include "engine/component.h"
 #include "services/advertisement_service.h"
 
@@ -16,6 +17,7 @@ namespace knotwork {
 
 namespace engine {
 class Button;
+class Canvas;
 class Image;
 class RectTransform;
 class Scene;
@@ -53,8 +55,19 @@ class RewardedBreak : public engine::ComponentOf<RewardedBreak> {
   void OnDestroy() override;
 
  private:
+  // Upright: everything in one column; on its side: the knots on the left,
+  // the words and controls on the right. Again whenever the screen changes.
+  void Arrange();
   void Show();
   void Report(AdsShowCompletionState state);
+  engine::Canvas* canvas_ = nullptr;
+  engine::RectTransform* title_ = nullptr;
+  engine::RectTransform* subtitle_ = nullptr;
+  engine::RectTransform* glow_ = nullptr;
+  engine::RectTransform* track_ = nullptr;
+  engine::RectTransform* testMode_ = nullptr;
+  Vector2 orbitCentre_{0};
+  Vector2 arrangedFor_{0};
   float elapsed_ = 0;
   bool reported_ = false;
   bool holding_ = false;

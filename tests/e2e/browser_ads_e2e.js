@@ -95,6 +95,25 @@ const until = (page, what, test, ms = 10000) =>
     const counting = await state(page);
     const left = Number(label(counting, 'Countdown').text);
     assert.ok(left >= 1 && left <= 4, `the countdown shows ${left}`);
+    // Upright and on its side, the words keep clear of the countdown and the
+    // close control stays on the screen.
+    const apart = (a, b) => Math.abs(a.x - b.x) * 2 >= a.w + b.w || Math.abs(a.y - b.y) * 2 >= a.h + b.h;
+    const checkLayout = (s, how) => {
+      for (const name of ['Title', 'Subtitle', 'Status'])
+        assert.ok(apart(label(s, name), label(s, 'Countdown')), `${how}: ${name} runs into the countdown`);
+      const c = control(s, 'Close');
+      assert.ok(c.x - c.w / 2 >= 0 && c.x + c.w / 2 <= s.width && c.y - c.h / 2 >= 0 && c.y + c.h / 2 <= s.height,
+        `${how}: the close control leaves the screen`);
+    };
+    checkLayout(counting, 'upright');
+    await page.setViewportSize({ width: 844, height: 390 });
+    const side = await until(page, 'the break on its side', (s) => s.width > s.height && label(s, 'Countdown'), 5000);
+    await lib.sleep(100);
+    checkLayout(await state(page), 'on its side');
+    await page.screenshot({ path: path.join(artifacts, 'browser_ads_break_landscape.png') });
+    await page.setViewportSize({ width: 390, height: 844 });
+    await until(page, 'the break upright again', (s) => s.width < s.height, 5000);
+    assert.ok(side.width > side.height);
     st = await until(page, 'the end of the break', (s) => control(s, 'Collect'), 10000);
     assert.strictEqual(label(st, 'Status').text, 'Reward earned');
     await lib.sleep(200);
