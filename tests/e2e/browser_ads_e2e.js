@@ -45,9 +45,9 @@ const until = (page, what, test, ms = 10000) =>
   const port = await lib.freePort();
   const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
     { stdio: 'ignore' });
-  // Six colours: the three starting hints and the earned one leave the
-  // puzzle unsolved, so the game interface stays up throughout.
-  const url = `http://127.0.0.1:${port}/?shape=plane&size=6&colors=6`;
+  // Many colours: the three starting hints and the earned one must leave
+  // the puzzle unsolved, so the game interface stays up throughout.
+  const url = `http://127.0.0.1:${port}/?shape=plane&size=7&colors=8`;
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
     args: ['--enable-unsafe-swiftshader'] });
   try {
@@ -57,9 +57,16 @@ const until = (page, what, test, ms = 10000) =>
     const page = await ctx.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(url);
-    let st = await until(page, 'the puzzle and its hint button',
-      (s) => s.knots && s.knots.length > 0 && control(s, 'Hint'), 30000);
+    // The generator may merge colours; a puzzle of five or more keeps the
+    // game going through four hints. Nothing is spent before that, so a
+    // reload is a fresh start.
+    let st = null;
+    for (let i = 0; i < 10 && !(st && st.solution.length >= 5); i++) {
+      await page.goto(url);
+      st = await until(page, 'the puzzle and its hint button',
+        (s) => s.knots && s.knots.length > 0 && control(s, 'Hint'), 30000);
+    }
+    assert.ok(st.solution.length >= 5, `only ${st.solution.length} colours in ten puzzles`);
     const cdp = await ctx.newCDPSession(page);
     const hints = (s) => Number((label(s, 'Count') || {}).text);
     assert.strictEqual(hints(st), 3, 'a new player holds three hints');
@@ -129,7 +136,7 @@ const until = (page, what, test, ms = 10000) =>
     // And it works: one more line.
     await tap(cdp, st, control(st, 'Hint'));
     st = await until(page, 'the earned hint\'s line', (s) => onLines(s) > linesBefore);
-    assert.ok(!st.solved, 'four hints of six colours do not solve the puzzle');
+    assert.ok(!st.solved, 'four hints of five or more colours do not solve the puzzle');
     await until(page, 'the ad button again', (s) => control(s, 'Watch For Hint'));
     await page.screenshot({ path: path.join(artifacts, 'browser_ads_used.png') });
     assert.deepStrictEqual(errors, [], 'no page errors');
