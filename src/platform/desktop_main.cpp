@@ -28,8 +28,8 @@ void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
-               "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
-               "  --colors  colours to link (4)\n"
+               "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
+               "  --colors  colours to link (the usual for the size)\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   game::PlaySceneOptions& play = game::PlaySceneSettings();
   play.source = game::PuzzleSource::Generator;
   play.generator.shape = game::PuzzleShape::Cube;
-  play.generator.size = 3;
-  play.generator.colors = 4;
+  play.generator.size = 0;  // the shape's usual ones unless asked for
+  play.generator.colors = 0;
   platform::AppOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
+
+  game::ChooseWithinOffers(play.generator);
 
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
   options.firstScene = game::kPlaySceneBuildIndex;
