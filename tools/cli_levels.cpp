@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "core/log.h"
 #include "generation/recipe.h"
 #include "generation/solver.h"
 #include "knot_list_json.h"
@@ -220,6 +221,7 @@ void RegisterLevels(CLI::App& app) {
     for (Pack& p : packs) {
       for (Level& l : p.levels) {
         try {
+          LogCapture quiet;  // the factories' lines would bury the progress
           l.list = l.recipe.Generate();
         } catch (const std::runtime_error& e) {
           throw CommandError(p.file + ": " + l.recipe.Words() + ": " + e.what());
