@@ -326,6 +326,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   if (!useLevel) {
     ps.maker = AddPuzzleMaker(scene, ps.canvas->Object(), ps.instantiator);
     ps.maker->recipe = recipe;
+    ps.maker->hiddenUntilShown = {ps.colorsConnectedLabel->Object()};
     auto* source = static_cast<RecipeKnotListFactory*>(ps.knotListFactory);
     ps.maker->onNewRecipe = [source](const PuzzleRecipe& r) {
       StaticLevelDat::level = r.Code();

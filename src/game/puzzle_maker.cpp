@@ -18,7 +18,7 @@ using engine::Color;
 using engine::RectTransform;
 using engine::SceneObject;
 
-constexpr Color kCard{0.11f, 0.125f, 0.17f, 0.92f};
+constexpr Color kCard{0.11f, 0.125f, 0.17f, 1};
 constexpr Color kButton{0.20f, 0.23f, 0.31f, 1};
 constexpr Color kAccent{0.98f, 0.76f, 0.22f, 1};
 constexpr Color kTextColor{0.92f, 0.93f, 0.96f, 1};
@@ -76,6 +76,7 @@ void PuzzleMaker::Begin() {
   making_ = 0;
   if (failedCard) failedCard->SetActive(false);
   if (makingCard) makingCard->SetActive(false);
+  for (SceneObject* o : hiddenUntilShown) o->SetActive(false);
   if (!recipe) {
     Fail("No puzzle to make.", "the play scene was given no recipe");
     return;
@@ -114,6 +115,7 @@ void PuzzleMaker::Finish() {
     Fail("No puzzle came of this one.", job->Error());
     return;
   }
+  for (SceneObject* o : hiddenUntilShown) o->SetActive(true);
   if (instantiator) instantiator->ShowKnotList(job->Result());
 }
 

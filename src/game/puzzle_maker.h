@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "generation/recipe.h"
@@ -41,6 +43,9 @@ class PuzzleMaker : public engine::ComponentOf<PuzzleMaker> {
   engine::SceneObject* failedCard = nullptr;
   engine::Text* failedText = nullptr;
   engine::Button* tryAnotherButton = nullptr;
+  // Read-outs of the puzzle ("0/0 Colors" says nothing yet): hidden until
+  // the puzzle is shown.
+  std::vector<engine::SceneObject*> hiddenUntilShown;
   // Raised with each new recipe "Try another" starts (the level name
   // follows it).
   std::function<void(const PuzzleRecipe&)> onNewRecipe;
