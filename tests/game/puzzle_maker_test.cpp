@@ -126,3 +126,34 @@ TEST_F(MakerTest, TwoGeneratedPuzzlesAreRecordedUnderTwoNames) {
 
 }  // namespace
 }  // namespace knotwork::game::testing
+
+namespace knotwork::game::testing {
+namespace {
+
+TEST(ChooseWithinOffers, FillsInTheUsualChoiceAndMovesOneTheShapeDoesNotOffer) {
+  struct Case {
+    PuzzleShape shape;
+    int size, colors;
+    int wantSize, wantColors;
+  };
+  const Case cases[] = {
+      {PuzzleShape::Sphere, 0, 0, 2, 4},  // the ball's usual: it opened blank at size 3 with 4 colours
+      {PuzzleShape::Sphere, 3, 4, 3, 6},  // too few colours for a ball of 3 to have one solution
+      {PuzzleShape::Cube, 9, 0, 4, 8},    // the largest cube offered, with its usual colours
+      {PuzzleShape::Cube, 3, 4, 3, 4},    // offered: left alone
+      {PuzzleShape::Plane, 1, 50, 3, 3},
+  };
+  for (const Case& c : cases) {
+    GeneratorOptions g;
+    g.shape = c.shape;
+    g.size = c.size;
+    g.colors = c.colors;
+    ChooseWithinOffers(g);
+    EXPECT_EQ(g.size, c.wantSize) << PuzzleShapeName(c.shape) << " " << c.size << " " << c.colors;
+    EXPECT_EQ(g.colors, c.wantColors) << PuzzleShapeName(c.shape) << " " << c.size << " " << c.colors;
+    EXPECT_NO_THROW(RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, 1).Generate());
+  }
+}
+
+}  // namespace
+}  // namespace knotwork::game::testing
