@@ -144,8 +144,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   if (!useLevel) {
     recipe = RecipeFor(options);
     lattice = recipe->Lattice();
-    // Progress is kept per puzzle: the code names this one.
+    // Progress is kept per puzzle: the code names this one. It belongs to
+    // no level chain, so the win screen follows no stored level's next one.
     StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::obj = nullptr;
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
 
