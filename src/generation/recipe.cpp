@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <toml++/toml.h>
 
@@ -935,16 +936,24 @@ PuzzleJob::PuzzleJob(PuzzleRecipe recipe, Mode mode) : recipe_(std::move(recipe)
   // The worker owns its copy of the recipe and the shared record; it never
   // sees the scene. Detached, so a cancelled job never holds up a frame: it
   // ends by itself after the attempt it is in.
-  std::thread([shared = shared_, recipe = recipe_] {
-    RecipeGeneration g(recipe);
-    while (!shared->cancel.load() && !g.Step()) {
-    }
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->result = g.Result();
-    shared->error = shared->cancel.load() ? "cancelled" : g.Error();
-    shared->lines = g.Lines();
-    shared->done = true;
-  }).detach();
+  try {
+    std::thread([shared = shared_, recipe = recipe_] {
+      RecipeGeneration g(recipe);
+      while (!shared->cancel.load() && !g.Step()) {
+      }
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->result = g.Result();
+      shared->error = shared->cancel.load() ? "cancelled" : g.Error();
+      shared->lines = g.Lines();
+      shared->done = true;
+    }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to be had: make it in slices instead.
+    Log::Error(std::string("PuzzleJob: no worker thread (") + e.what() + "), making the puzzle in slices");
+    shared_.reset();
+    mode_ = Mode::Slices;
+    slices_ = std::make_unique<RecipeGeneration>(recipe_);
+  }
 }
 
 PuzzleJob::~PuzzleJob() { Cancel(); }
