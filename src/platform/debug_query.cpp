@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/widgets.h"
+#include "game/play_scene.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
@@ -17,6 +18,9 @@
 #include "play/mesh_connection.h"
 #include "progress/level_behaviour.h"
 #include "progress/level_scriptable_object.h"
+#include "settings/audio_settings.h"
+#include "settings/background_setting.h"
+#include "settings/color_setting.h"
 
 namespace knotwork::platform {
 
@@ -33,85 +37,140 @@ std::string Rgb(const engine::Color& c) {
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
 }
 
-// A JSON string (names come from data files).
-std::string Quoted(const std::string& v) {
-  std::string q = "\"";
-  for (char ch : v) {
-    if (ch == '"' || ch == '\\') q += '\\';
-    if (static_cast<unsigned char>(ch) >= 0x20) q += ch;
+// The look and sound on display and where the options sheet's controls
+// are, so a test can change them by real taps.
+std::string Settings(const engine::Scene& scene, const Vector2Int& screen) {
+  const game::PlayScene& ps = game::CurrentPlayScene();
+  // Only while the play scene set up last is the one on display.
+  if (!ps.instantiator || scene.FindObjectOfType<KnotListInstantiator>() != ps.instantiator) return "";
+  const game::Looks& l = ps.looks;
+  std::string out = ",\"settings\":{";
+  out += "\"scheme\":" + std::to_string(l.colorSettings ? l.colorSettings->currentSetting : -1);
+  out += ",\"background\":" + std::to_string(l.backgrounds ? l.backgrounds->current : -1);
+  out += ",\"stars\":" + std::string(l.stars && l.stars->ActiveInHierarchy() ? "true" : "false");
+  out += ",\"musicMuted\":" + std::string(ps.music && ps.music->mute ? "true" : "false");
+  out += ",\"soundMuted\":" + std::string(ps.blip && ps.blip->mute ? "true" : "false");
+  const game::OptionsScreen& o = ps.optionsScreen;
+  out += ",\"optionsOpen\":" + std::string(o.IsOpen() ? "true" : "false");
+  out += ",\"controls\":{";
+  const engine::RectTransform* list = nullptr;
+  if (o.sheet)
+    if (engine::SceneObject* card = o.sheet->FindChild("Card"))
+      if (engine::SceneObject* view = card->FindChild("List")) list = view->GetComponent<engine::RectTransform>();
+  engine::Rect view{0, 0, 0, 0};
+  if (list) {
+    Vector3 k[4];
+    list->GetWorldCorners(k);
+    view = {k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
   }
-  return q + "\"";
-}
-
-// The screen rectangle of a widget (pixels, origin bottom left).
-struct Box {
-  float x0, y0, x1, y1;
-};
-Box BoxOf(const engine::RectTransform& rt) {
-  Vector3 c[4];
-  rt.GetWorldCorners(c);
-  Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const Vector3& p : c) {
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
-}
-
-// Every control on screen, as a finger would find it: its object's name,
-// the first text on or under it, the part of it that shows (inside its
-// scroll view and the screen; top-left origin), whether it takes presses.
-std::string Controls(const engine::Scene& scene, Vector2Int screen) {
-  std::string out = "[";
   bool first = true;
-  for (engine::Selectable* c : scene.FindObjectsOfType<engine::Selectable>()) {
-    if (!c->Enabled()) continue;
-    const engine::RectTransform* rt = c->Object()->GetComponent<engine::RectTransform>();
-    if (!rt) continue;
-    Box b = BoxOf(*rt);
-    for (engine::SceneObject* o = c->Object()->Parent(); o; o = o->Parent())
-      if (auto* view = o->GetComponent<engine::ScrollView>(); view && view != c)
-        if (const engine::RectTransform* vp = view->Viewport()) {
-          const Box v = BoxOf(*vp);
-          b = {std::max(b.x0, v.x0), std::max(b.y0, v.y0), std::min(b.x1, v.x1), std::min(b.y1, v.y1)};
-        }
-    b = {std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, static_cast<float>(screen.x)),
-         std::min(b.y1, static_cast<float>(screen.y))};
-    if (b.x1 - b.x0 < 1 || b.y1 - b.y0 < 1) continue;
-    std::string label;
-    for (engine::Text* t : c->Object()->GetComponentsInChildren<engine::Text>(false))
-      if (!t->text.empty()) {
-        label = t->text;
-        break;
-      }
-    out += first ? "{" : ",{";
+  auto add = [&](const std::string& name, const engine::Component* c, bool inList) {
+    if (!c || !c->Object()) return;
+    Vector3 k[4];
+    c->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    const Vector2 centre = Vector2((k[0] + k[2]) * 0.5f);
+    const bool shown = c->Object()->ActiveInHierarchy() && (!inList || view.Contains(centre));
+    out += (first ? "\"" : ",\"") + name + "\":{\"x\":" + Num(centre.x) +
+           ",\"y\":" + Num(static_cast<float>(screen.y) - centre.y) + ",\"visible\":" + (shown ? "true" : "false") + "}";
     first = false;
-    out += "\"name\":" + Quoted(c->Object()->Name()) + ",\"label\":" + Quoted(label) + ",\"x\":" + Num(b.x0) +
-           ",\"y\":" + Num(static_cast<float>(screen.y) - b.y1) + ",\"w\":" + Num(b.x1 - b.x0) +
-           ",\"h\":" + Num(b.y1 - b.y0) + ",\"interactable\":" + (c->IsInteractable() ? "true" : "false") + "}";
+  };
+  add("gear", o.gear, false);
+  add("close", o.close, false);
+  if (list) {
+    // Where a drag scrolls the list without catching a slider: its left edge.
+    out += std::string(first ? "\"" : ",\"") + "list\":{\"x\":" + Num(view.x + 30) + ",\"y\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height * 0.5f)) + ",\"top\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height)) + ",\"bottom\":" +
+           Num(static_cast<float>(screen.y) - view.y) + ",\"visible\":true}";
+    first = false;
   }
-  return out + "]";
+  for (size_t i = 0; i < o.schemes.size(); ++i) add("scheme" + std::to_string(i), o.schemes[i], true);
+  for (size_t i = 0; i < o.backgrounds.size(); ++i) add("background" + std::to_string(i), o.backgrounds[i], true);
+  add("music", o.music, true);
+  add("sound", o.sound, true);
+  add("statistics", o.statistics, true);
+  return out + "}}";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A widget's rectangle in drawable pixels from the top left.
+std::string Box(const engine::RectTransform& rt, int screenHeight) {
+  Vector3 corners[4];
+  rt.GetWorldCorners(corners);
+  const float x = (corners[0].x + corners[2].x) * 0.5f;
+  const float y = static_cast<float>(screenHeight) - (corners[0].y + corners[2].y) * 0.5f;
+  return "\"x\":" + Num(x) + ",\"y\":" + Num(y) + ",\"w\":" + Num(corners[2].x - corners[0].x) +
+         ",\"h\":" + Num(corners[2].y - corners[0].y);
+}
+
+// Whether the middle of a widget shows: inside the viewport of every scroll
+// view it is in (a level entry scrolled away cannot be tapped).
+bool ShowsItsMiddle(const engine::RectTransform& rt) {
+  Vector3 corners[4];
+  rt.GetWorldCorners(corners);
+  const Vector2 middle = Vector2((corners[0] + corners[2]) * 0.5f);
+  for (engine::SceneObject* o = rt.Object()->Parent(); o; o = o->Parent())
+    if (auto* view = o->GetComponent<engine::ScrollView>())
+      if (const engine::RectTransform* vp = view->Viewport(); vp && !vp->ContainsScreenPoint(middle)) return false;
+  return true;
+}
+
+// The first text on a control or beneath it ("Continue", a level's number).
+std::string LabelOf(const engine::SceneObject& o) {
+  for (engine::Text* t : o.GetComponentsInChildren<engine::Text>(false))
+    if (!t->text.empty()) return t->text;
+  return "";
 }
 
 // The level menu's entries: which level, open or not, won or not, stars.
 std::string Levels(const engine::Scene& scene) {
-  std::string out = "[";
-  bool first = true;
+  std::string out;
   const engine::Color white{1, 1, 1, 1};
   for (LevelBehaviour* e : scene.FindObjectsOfType<LevelBehaviour>()) {
     auto* level = dynamic_cast<LevelScriptableObject*>(e->level);
     if (!level) continue;
     const int stars = (e->star1 && e->star1->color == white) + (e->star2 && e->star2->color == white) +
                       (e->star3 && e->star3->color == white);
-    out += first ? "{" : ",{";
-    first = false;
-    out += "\"level\":" + Quoted(level->levelName) + ",\"open\":" + (e->button && e->button->interactable ? "true" : "false") +
+    out += (out.empty() ? "{" : ",{") + std::string("\"level\":") + Quoted(level->levelName) +
+           ",\"open\":" + (e->button && e->button->interactable ? "true" : "false") +
            ",\"solved\":" + (e->solvedSymbol && e->solvedSymbol->Object()->ActiveSelf() ? "true" : "false") +
            ",\"stars\":" + std::to_string(stars) + "}";
   }
-  return out + "]";
+  return ",\"levels\":[" + out + "]";
+}
+
+// The buttons on screen (their middles; the label they carry) and the
+// texts they and the other widgets show, so a test can tap a control by
+// name and read what the interface says.
+std::string Interface(const engine::Scene& scene, int screenHeight) {
+  std::string controls, labels;
+  for (engine::Canvas* canvas : scene.Canvases()) {
+    for (engine::Graphic* g : canvas->GraphicsInDrawOrder()) {
+      const engine::RectTransform* rt = g->GetRectTransform();
+      if (!rt) continue;
+      if (auto* text = dynamic_cast<engine::Text*>(g)) {
+        labels += (labels.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"text\":" + Quoted(text->text) + "," + Box(*rt, screenHeight) + "}";
+        continue;
+      }
+      auto* button = g->GetComponent<engine::Button>();
+      if (!button || button->targetGraphic != g || !ShowsItsMiddle(*rt)) continue;
+      controls += (controls.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"label\":" + Quoted(LabelOf(*g->Object())) +
+                  ",\"interactable\":" + (button->IsInteractable() ? "true" : "false") + "," + Box(*rt, screenHeight) +
+                  "}";
+    }
+  }
+  return ",\"controls\":[" + controls + "],\"labels\":[" + labels + "]";
 }
 
 }  // namespace
@@ -125,7 +184,9 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
-  out += ",\"controls\":" + Controls(scene, screen) + ",\"levels\":" + Levels(scene);
+  out += Settings(scene, screen);
+
+  out += Interface(scene, screen.y) + Levels(scene);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

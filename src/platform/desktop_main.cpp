@@ -1,12 +1,12 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
+//   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]
 //
 // Opens the start scene, which leads to the main menu. --level opens the
 // play scene on a stored level file instead (for level designers), and
-// --shape, --size or --colors on a puzzle made by the shape's generating
-// factory (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid,
-// octahedron).
+// --shape, --size, --colors or --recipe on a puzzle made by the shape's
+// generating factory (plane, cube, cuboid, prism, cylinder, ball, torus,
+// pyramid, octahedron).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "game/main_menu_scene.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
+#include "generation/recipe.h"
 #include "model/knot_list_save_system.h"
 #include "play/static_level_dat.h"
 #include "platform/app.h"
@@ -32,11 +33,14 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS]\n"
+               "                [--window WxH] [--fps N]\n"
+               "  with none of --level, --shape, --size, --colors, --recipe: the main menu\n"
                "  --level   play a stored level file (named after the file)\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
-               "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
-               "  --colors  colours to link (4)\n"
+               "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
+               "  --colors  colours to link (the usual for the size)\n"
+               "  --recipe  a puzzle recipe, e.g. \"cube size=4 colors=8 seed=3\" (instead of the three above)\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -70,8 +74,8 @@ int main(int argc, char** argv) {
   // A level when one has been handed over, else a generated puzzle.
   play.source = game::PuzzleSource::Auto;
   play.generator.shape = game::PuzzleShape::Cube;
-  play.generator.size = 3;
-  play.generator.colors = 4;
+  play.generator.size = 0;  // the shape's usual ones unless asked for
+  play.generator.colors = 0;
   platform::AppOptions options;
   int firstScene = game::kStartSceneBuildIndex;
   std::string levelFile;
@@ -98,6 +102,13 @@ int main(int argc, char** argv) {
       firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+      firstScene = game::kPlaySceneBuildIndex;
+    } else if (a == "--recipe") {
+      try {
+        play.recipe = PuzzleRecipe::Parse(v).Words();
+      } catch (const std::invalid_argument& e) {
+        fail(std::string("--recipe: ") + e.what());
+      }
       firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--fps") {
       if (!ParseInt(v, 0, 1000, options.maxFps)) fail("--fps takes a whole number (0: no cap)");
@@ -129,6 +140,8 @@ int main(int argc, char** argv) {
   }
 
   game::MainMenuSettings().backQuits = true;
+  game::ChooseWithinOffers(play.generator);
+
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
   options.firstScene = firstScene;
   platform::App app;

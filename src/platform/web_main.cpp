@@ -19,6 +19,7 @@
 #include "platform/app.h"
 #include "platform/web_backend.h"
 #include "platform/web_storage.h"
+#include "services/ads_initializer.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
 #endif
@@ -62,12 +63,16 @@ void Persist() {
 void Tick() {
   if (!app) {
     if (!platform::web_storage::Ready()) return;  // stored progress still loading
+    // iPhones and iPads take the advertising service's iOS ids.
+    AdsInitializer::runsOnIOS =
+        EM_ASM_INT({ return /iPad|iPhone|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1) ? 1 : 0; }) != 0;
     game::PlaySceneOptions& play = game::PlaySceneSettings();
     play.source = game::PuzzleSource::Auto;
     play.generator.shape = game::PuzzleShape::Cube;
     game::ParsePuzzleShape(Query("shape"), play.generator.shape);
-    play.generator.size = QueryInt("size", 1, 12, 3);
-    play.generator.colors = QueryInt("colors", 1, 39, 4);
+    play.generator.size = QueryInt("size", 1, 40, 0);  // 0: the shape's usual ones
+    play.generator.colors = QueryInt("colors", 1, 64, 0);
+    game::ChooseWithinOffers(play.generator);
     const bool direct = !Query("shape").empty() || !Query("size").empty() || !Query("colors").empty();
     game::MainMenuSettings().backQuits = false;  // a page is left by the browser
     platform::AppOptions options;

@@ -103,7 +103,7 @@ async function wholeGame(browser, home) {
     }, 20000);
     const c = control(st, name);
     assert.ok(c.w / st.pixelRatio >= 44 && c.h / st.pixelRatio >= 44, `${name} is ${c.w / st.pixelRatio} x ${c.h / st.pixelRatio} CSS px`);
-    await page.touchscreen.tap((c.x + c.w / 2) / st.pixelRatio, (c.y + c.h / 2) / st.pixelRatio);
+    await page.touchscreen.tap(c.x / st.pixelRatio, c.y / st.pixelRatio);  // its middle
     await lib.sleep(150);
   };
   const levels = async () => Object.fromEntries((await state(page)).levels.map((l) => [l.level, l]));
@@ -259,6 +259,26 @@ async function wholeGame(browser, home) {
       assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
     }
 
+    // The options by touch: a scheme, a background and the music, kept
+    // over a reload.
+    const tapAt = (x, y) => page.touchscreen.tap(x / ratio, y / ratio);
+    await lib.changeOptions({
+      readState: () => state(page),
+      tap: tapAt,
+      stroke: (pts) => touchLine(cdp, pts, ratio),
+      opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
+    }, [
+      { control: 'scheme2', until: (s) => s.scheme === 2 },
+      { control: 'background1', until: (s) => s.background === 1 && s.stars },
+      { control: 'music', until: (s) => s.musicMuted },
+    ]);
+    await shot(page, 'browser_options_changed.png');
+    await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+    st = (await loaded(page, url)).state;
+    assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
+      [2, 1, true, true], 'options kept over a reload');
+    await shot(page, 'browser_options_after_reload.png');
+
     // Installed and offline: the service worker answers for the network.
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
       { timeout: 15000 });
@@ -268,7 +288,7 @@ async function wholeGame(browser, home) {
     await ctx.setOffline(false);
     await wholeGame(browser, home);
     assert.deepStrictEqual(errors, [], 'no page errors');
-    console.log('browser: drawn, touched, pinched, kept, offline');
+    console.log('browser: drawn, touched, pinched, kept, options kept, offline');
   } finally {
     await browser.close();
     server.kill('SIGTERM');
