@@ -49,6 +49,8 @@ class MenuGame : public WinTest {
     options.assetsFolder = assets;
     options.preferencesFile = folder / "preferences.toml";
     h = std::make_unique<engine::Harness>(options);
+    // The player said yes to play statistics on an earlier start.
+    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     RegisterScenes(h->GetEngine());
     if (before) before(h->GetEngine());
     h->LoadScene(kStartSceneBuildIndex);
@@ -70,6 +72,8 @@ class MenuGame : public WinTest {
   void WaitForPlay() {
     ASSERT_TRUE(h->StepUntil([&] { return Scene() == kPlaySceneBuildIndex; }, 20));
     h->Step(2);
+    ps = CurrentPlayScene();
+    WaitForPuzzle();  // a generated one is made off the frame
     ps = CurrentPlayScene();
     pi = CurrentPlayInterface();
     ASSERT_NE(ps.instantiator->list, nullptr);
