@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 #include "game/build_indices.h"
+#include "game/options_screen.h"
 #include "game/palette.h"
 #include "game/play_scene.h"
 #include "generation/recipe.h"
@@ -476,6 +477,9 @@ void SetUpMainMenu(engine::Scene& s, MainMenu* out) {
   notice->GetComponent<engine::Image>()->raycastTarget = false;
   m.message = kit::Label(s, "Message", notice, kit::Stretch(20), "", 46);
   notice->SetActive(false);
+
+  // The first start asks about play statistics here, the first screen.
+  AddConsentPrompt(s);
 
   CurrentMainMenu() = m;
   if (out) *out = m;

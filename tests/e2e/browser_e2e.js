@@ -110,6 +110,8 @@ async function wholeGame(browser, home) {
   await page.goto(home);
   await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
   await scene('Menu');
+  await shot(page, 'browser_menu_first_start.png');
+  await tap('Allow');  // the statistics question of a first start
   await tap('Pack Cube');
   await shot(page, 'browser_menu.png');
   assert.ok((await levels()).Cube_1.open && !(await levels()).Cube_2.open, 'a fresh install opens the first level');

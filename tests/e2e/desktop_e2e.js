@@ -169,6 +169,7 @@ async function wholeGame() {
   let first = '', second = '';
   await run(async ({ press, scene, io, shot, key }) => {
     await scene('Menu');
+    await press('Allow');  // the statistics question of a first start
     await press('Pack Cube');
     await lib.sleep(300);
     let st = readState();

@@ -41,7 +41,7 @@ class MenuGame : public WinTest {
 
   // Starts the program: the game's own scenes, the start scene first. The
   // preference file and the data folder outlive a restart.
-  void StartGame(const std::function<void(engine::Engine&)>& before = {}) {
+  void StartGame(const std::function<void(engine::Engine&)>& before = {}, bool statisticsAnswered = true) {
     h.reset();
     NewRun();
     engine::EngineOptions options;
@@ -50,7 +50,7 @@ class MenuGame : public WinTest {
     options.preferencesFile = folder / "preferences.toml";
     h = std::make_unique<engine::Harness>(options);
     // The player said yes to play statistics on an earlier start.
-    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
+    if (statisticsAnswered) h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     RegisterScenes(h->GetEngine());
     if (before) before(h->GetEngine());
     h->LoadScene(kStartSceneBuildIndex);
@@ -150,6 +150,22 @@ TEST_F(MenuGame, FromAFreshInstallThroughTwoLevelsAndBackKeptOverARestart) {
   ASSERT_EQ(Scene(), kMainMenuBuildIndex);
   checkMenu("after a restart");
   EXPECT_EQ(CurrentMainMenu().continueDetail->text, "Cube 2");
+}
+
+TEST_F(MenuGame, TheFirstStartAsksAboutStatisticsOverTheMenu) {
+  StartGame({}, false);
+  ASSERT_EQ(Scene(), kMainMenuBuildIndex);
+  engine::SceneObject* question = Find("Statistics Question");
+  ASSERT_NE(question, nullptr);
+  // The question is in front: the menu under it takes no tap.
+  TapOn("Continue");
+  EXPECT_EQ(Scene(), kMainMenuBuildIndex);
+  TapOn("Allow");
+  EXPECT_FALSE(question->ActiveInHierarchy());
+  EXPECT_EQ(h->GetEngine().Preferences().GetInt(prefs::kAnalyticsConsent, -1), 1);
+  TapOn("Continue", 1);
+  WaitForPlay();
+  EXPECT_EQ(StaticLevelDat::level, "Cube_1");
 }
 
 // Stars of a level's best result against its least number of colourings.
