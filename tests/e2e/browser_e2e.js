@@ -276,7 +276,7 @@ async function wholeGame(browser, home) {
     ]);
     await shot(page, 'browser_options_changed.png');
     await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
-    st = (await loaded(page, url)).state;
+    st = (await loaded(page, puzzleUrl)).state;
     assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
       [2, 1, true, true], 'options kept over a reload');
     await shot(page, 'browser_options_after_reload.png');

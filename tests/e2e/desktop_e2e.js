@@ -130,7 +130,9 @@ async function wholeGame() {
     game.stdout.on('data', (d) => { log += d; });
     game.stderr.on('data', (d) => { log += d; });
     try {
-      const wid = xdotool(xvfb.display, ['search', '--sync', '--name', 'Knotwork']).split('\n')[0];
+      // The window to aim at is the one drawing: look for it once frames come.
+      await lib.waitFor('the first frames', () => readState().frame >= 3, 60000);
+      const wid = xdotool(xvfb.display, ['search', '--sync', '--onlyvisible', '--name', 'Knotwork']).split('\n')[0];
       const at = (x, y) => ['mousemove', '--window', wid, String(Math.round(x)), String(Math.round(y))];
       const press = async (name) => {
         const s = await lib.waitFor(`the control ${name}`, () => { const st = readState(); return control(st, name) ? st : null; }, 20000);
