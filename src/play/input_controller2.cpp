@@ -35,15 +35,22 @@ void InputController2::OnStart() {
 
 void InputController2::EachFrame() {
   const engine::InputSnapshot& in = Input();
+  tried_.clear();
+  // Through every position reported since the last frame: a slow frame
+  // must not turn a stroke round a corner into a jump across it.
+  auto follow = [this](const std::vector<Vector2>& trail, Vector3 at) {
+    if (trail.empty()) StrokeTo(at);
+    for (const Vector2& p : trail) StrokeTo(Vector3(p, 0));
+  };
   if (in.MouseHeld(0)) {
     positions.push_back(ViewportOfScreen(in.mousePosition));
-    StrokeTo(in.mousePosition);
+    follow(in.mouseTrail, in.mousePosition);
   }
   if (in.MouseWentDown(0)) SelectKnot(in.mousePosition);
   if (in.MouseWentUp(0)) {
     // The last movement comes with the release: a flick that ends on the
     // end knot's touch area in the same frame still reaches it.
-    StrokeTo(in.mousePosition);
+    follow(in.mouseTrail, in.mousePosition);
     EndStroke();
   }
   if (in.TouchCount() == 1) {
@@ -52,10 +59,10 @@ void InputController2::EachFrame() {
     if (t.phase == engine::TouchPhase::Began) SelectKnot(p);
     if (t.phase == engine::TouchPhase::Moved) {
       positions.push_back(ViewportOfScreen(p));
-      StrokeTo(p);
+      follow(t.trail, p);
     }
     if (t.phase == engine::TouchPhase::Ended) {
-      StrokeTo(p);
+      follow(t.trail, p);
       EndStroke();
     }
   }
@@ -190,12 +197,11 @@ void InputController2::StrokeTo(Vector3 to) {
   const int steps = std::clamp(static_cast<int>(std::ceil(length / step)), 1, 400);
   // Each knot passed is tried once a frame, as a pointer resting on it
   // would be: a refused step is announced once, not once per step.
-  std::vector<IKnot*> tried;
   for (int i = 1; i <= steps && last; ++i) {
     const Vector3 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
     IKnot* knot = KnotUnderStroke(at);
-    if (knot && !Contains(tried, knot)) {
-      tried.push_back(knot);
+    if (knot && !Contains(tried_, knot)) {
+      tried_.push_back(knot);
       DrawOnto(knot);
     }
     if (last) ReachPartner(at);

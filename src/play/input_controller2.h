@@ -147,6 +147,8 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   float maxDist = 0.2f;
   Vector3 pointer_{0};
   bool pointerKnown_ = false;
+  // Knots a stroke has tried this frame.
+  std::vector<IKnot*> tried_;
 };
 
 // The scene object's world position of a knot component.

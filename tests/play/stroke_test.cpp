@@ -66,6 +66,24 @@ TEST_F(Strokes, AFastFlickOntoTheEndKnotLinksIt) {
     }
 }
 
+// Several moves between two frames (a slow frame): the stroke goes round
+// the corner the pointer took instead of cutting across it.
+TEST_F(Strokes, ASlowFrameFollowsEveryReportedPosition) {
+  for (auto pointer : {engine::Harness::Pointer::Mouse, engine::Harness::Pointer::Touch}) {
+    LoadLevel(Rows(), nullptr, {}, pointer);
+    h->Press(Screen(0));
+    for (int id : {3, 4, 7}) {
+      if (pointer == engine::Harness::Pointer::Mouse)
+        h->Input().MouseMove(Screen(id));
+      else
+        h->Input().TouchMove(h->fingerId, Screen(id));
+    }
+    h->Step();
+    EXPECT_EQ(LineOf(0), (std::vector<int>{0, 3, 4, 7}));
+    h->Release();
+  }
+}
+
 TEST_F(Strokes, PassingNearAKnotIsNotPassingOverIt) {
   LoadLevel(Rows());
   // From red's 3 most of the way towards 4 (blue's row above, uncoloured in
