@@ -24,6 +24,18 @@ async function waitFor(what, fn, timeoutMs = 20000, everyMs = 50) {
   throw new Error(`timed out waiting for ${what}${last instanceof Error ? ': ' + last.message : ''}`);
 }
 
+// The state once the game has drawn `frames` more frames than when this
+// was called: input sent before the call has been seen by then, however
+// slowly the machine runs. Waits on the game, not on the clock (the
+// timeout only catches a game that stopped drawing).
+async function framesLater(readState, frames = 6, timeoutMs = 120000) {
+  const f0 = (await readState()).frame;
+  return waitFor(`${frames} frames after frame ${f0}`, async () => {
+    const s = await readState();
+    return s.frame >= f0 + frames ? s : null;
+  }, timeoutMs, 20);
+}
+
 function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -60,6 +72,13 @@ function nearestPalette(palette, rgb, count = palette.length) {
     if (d < bestD) { bestD = d; best = i; }
   });
   return best;
+}
+
+// The knots' drawn discs as a box: [left, top, right, bottom] in pixels.
+function knotBox(state) {
+  const ks = state.knots.filter((k) => k.depth > 0);
+  return [Math.min(...ks.map((k) => k.x - k.radius)), Math.min(...ks.map((k) => k.y - k.radius)),
+    Math.max(...ks.map((k) => k.x + k.radius)), Math.max(...ks.map((k) => k.y + k.radius))];
 }
 
 // Knots whose centre no nearer knot covers and that lie in front of the
@@ -177,15 +196,17 @@ async function drawLine(line, io) {
         while (n + 1 < line.path.length && drawn(line.path[n + 1])) n++;
         return n;
       };
-      try {
-        await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => prefix(await io.readState()) >= j,
-          2000);
+      // Judged once the game has drawn a few frames after the release.
+      const got = prefix(await framesLater(io.readState));
+      if (got >= j) {
         done = j;
-      } catch (e) {
-        // Drawn elsewhere or not at all: go on from what is right (a press
-        // on the line's last right knot cuts off anything after it).
-        if (++misses > 5) throw e;
-        done = prefix(await io.readState());
+      } else {
+        // A frame too slow to see the press, or drawn elsewhere: stroke
+        // again from what is right (a press on the line's last right knot
+        // cuts off anything after it).
+        if (++misses > 8) throw new Error(`colour ${line.color}: the line stays short of knot ${line.path[j]} ` +
+          `(drawn up to ${line.path[got]}) after ${misses} strokes`);
+        done = got;
       }
       continue;
     }
@@ -197,14 +218,13 @@ async function drawLine(line, io) {
     const step = Math.round(st.width * 0.12);
     const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][direction];
     await io.turn(emptySpot(st), dx, dy);
-    await sleep(150);
-    st = await io.readState();
+    st = await framesLater(io.readState);
     if (st.knots.find((k) => k.id === target).depth >= before - 1e-3) direction = (direction + 1) % 4;
   }
 }
 
 module.exports = {
-  emptySpot, easiestLine, drawLine,
+  emptySpot, easiestLine, drawLine, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, lineColoured,
 };
