@@ -35,7 +35,7 @@ constexpr float kRadToDeg = 57.29578f;
 // How much of the narrower side of the screen the puzzle covers at the
 // widest zoom, and its largest knot at the narrowest.
 constexpr float kWidestCover = 0.5f;
-constexpr float kNarrowestKnotCover = 0.5f;
+constexpr float kNarrowestKnotCover = 0.35f;
 }  // namespace
 
 bool CamerController::Measure(PuzzleSize& out) const {
@@ -143,16 +143,22 @@ void CamerController::EachFrame() {
   // The mouse turns the view as one finger does: from a press that did not
   // start a line (the input controller has run this frame already) and,
   // with the lock on objects, not on a puzzle object, until the release.
+  // The movement that comes with the release counts too: on a slow frame
+  // the whole drag may arrive with it.
+  const bool drawing = inputController && inputController->Selected();
   Vector2 mouseMove(0);
   const Vector2 mouse(in.mousePosition);
   if (in.MouseWentDown(0)) {
-    mouseTurning_ = !h;
-  } else if (!in.MouseHeld(0)) {
-    mouseTurning_ = false;
-  } else if (mouseTurning_) {
+    mouseTurning_ = !h && !drawing;
+  } else if (mouseTurning_ && (in.MouseHeld(0) || in.MouseWentUp(0))) {
     mouseMove = mouse - lastMouse_;
   }
+  if (!in.MouseHeld(0)) mouseTurning_ = false;
   lastMouse_ = mouse;
+  // A finger that started a line never turns the view, not even with the
+  // movement of the frame it lifts in (the line has let go by then).
+  if (in.TouchCount() == 1 && in.GetTouch(0).phase == engine::TouchPhase::Began) fingerDrew_ = drawing;
+  if (in.TouchCount() == 0) fingerDrew_ = false;
 
   const bool rotate = !inputController || (!inputController->Selected() && !h);
   if (rotate) {
@@ -168,7 +174,7 @@ void CamerController::EachFrame() {
     }
     if (in.KeyHeld(engine::Key::Q)) Orbit(GetTransform().Forward(), k);
     if (in.KeyHeld(engine::Key::E)) Orbit(GetTransform().Forward(), -k);
-    if (in.TouchCount() == 1) Turn(in.GetTouch(0).deltaPosition / ratio);
+    if (in.TouchCount() == 1 && !fingerDrew_) Turn(in.GetTouch(0).deltaPosition / ratio);
     if (mouseMove != Vector2(0)) Turn(mouseMove / ratio);
   }
 

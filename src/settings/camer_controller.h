@@ -52,7 +52,8 @@ class CamerController : public engine::ComponentOf<CamerController> {
   // The zoom the puzzle allows as it stands, in field-of-view degrees for a
   // perspective camera and in orthographic size otherwise: at the widest
   // the whole puzzle covers half the narrower side of the screen, at the
-  // narrowest its largest knot does. Without a puzzle, the limits above.
+  // narrowest its largest knot about a third of it (never half). Without a
+  // puzzle, the limits above.
   struct ZoomRange {
     float narrowest, widest;
   };
@@ -97,6 +98,7 @@ class CamerController : public engine::ComponentOf<CamerController> {
   float currentScale = 0;
   // A mouse drag that began on empty space turns the view.
   bool mouseTurning_ = false;
+  bool fingerDrew_ = false;
   Vector2 lastMouse_{0};
   Vector2Int lastScreen_{0, 0};
   bool refitPending_ = false;

@@ -147,11 +147,12 @@ function lineColoured(state, line) {
 }
 
 // A spot far from every knot and outside the puzzle (drawable pixels),
-// where a drag turns the puzzle instead of drawing: below or above it.
+// where a drag turns the puzzle instead of drawing: below or above it, in
+// the middle, clear of the read-outs and the hint button in the corners.
 function emptySpot(state) {
   let best = null, bestD = -1;
-  for (const fy of [0.9, 0.86, 0.14, 0.18])
-    for (let fx = 0.2; fx <= 0.8; fx += 0.1) {
+  for (const fy of [0.84, 0.8, 0.16, 0.2])
+    for (let fx = 0.3; fx <= 0.61; fx += 0.05) {
       const p = [fx * state.width, fy * state.height];
       const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
       if (d > bestD) { bestD = d; best = p; }
