@@ -72,10 +72,13 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
         for (engine::SceneObject* h = hit->object; h; h = h->Parent())
           if (h == o) { reachable = true; break; }
     }
-    // Whether pressing there picks this knot to draw from: the first
-    // coloured knot along the ray, through everything else.
+    // Whether pressing there picks this knot to draw from, as the input
+    // controller picks (without one: the first coloured knot along the ray,
+    // through everything else).
     bool selectable = false;
-    if (s.z > 0 && k->Color() != 0)
+    if (s.z > 0 && k->Color() != 0 && input)
+      selectable = input->KnotToSelect(Vector3(s.x, s.y, 0)) == k;
+    else if (s.z > 0 && k->Color() != 0)
       for (const engine::RaycastHit& hit : scene.RaycastAll(cam->ScreenPointToRay(Vector3(s.x, s.y, 0)), 1e6f)) {
         IKnot* other = nullptr;
         for (engine::SceneObject* h = hit.object; h && !other; h = h->Parent())

@@ -238,20 +238,7 @@ void InputController2::StartLine(IKnot* knot) {
 void InputController2::SelectKnot(Vector3 position) {
   if (OnlyVisibleKnots && instantiator) visibleKnots.assign(instantiator->knots.size(), 0);
   if (!camera) return;
-  // The coloured knot drawn under the pointer first: the touch areas are
-  // wide, and a nearer knot's area can cover the very knot the player
-  // pressed. Otherwise through everything: a coloured knot is found even
-  // behind the shape or behind uncoloured knots.
-  IKnot* knot = KnotUnderStroke(position);
-  if (knot && knot->Color() == 0) knot = nullptr;
-  for (const engine::RaycastHit& hit : knot ? std::vector<engine::RaycastHit>{}
-                                            : GetScene().RaycastAll(camera->ScreenPointToRay(position), 200)) {
-    IKnot* k = KnotOf(hit.object);
-    if (k && k->Color() != 0) {
-      knot = k;
-      break;
-    }
-  }
+  IKnot* knot = KnotToSelect(position);
   if (!knot) return;
   if (knot->Locked() || knot->Color() == 0) return;
   pointer_ = position;
@@ -271,6 +258,18 @@ void InputController2::SelectKnot(Vector3 position) {
   _selected = true;
   CreateFirstLeaf();
   onKnotSelected.Raise(last);
+}
+
+IKnot* InputController2::KnotToSelect(Vector3 position) const {
+  if (!camera) return nullptr;
+  // The coloured knot drawn under the pointer first: the touch areas are
+  // wide, and a nearer knot's area can cover the very knot the player
+  // pressed. Otherwise through everything: a coloured knot is found even
+  // behind the shape or behind uncoloured knots.
+  if (IKnot* drawn = KnotUnderStroke(position); drawn && drawn->Color() != 0) return drawn;
+  for (const engine::RaycastHit& hit : GetScene().RaycastAll(camera->ScreenPointToRay(position), 200))
+    if (IKnot* k = KnotOf(hit.object); k && k->Color() != 0) return k;
+  return nullptr;
 }
 
 void InputController2::DrawConnection(Vector3 position) {

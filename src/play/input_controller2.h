@@ -78,6 +78,10 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   // under the point (or within the slack of it) that no surface hides;
   // null when there is none.
   IKnot* KnotUnderStroke(Vector3 screen) const;
+  // The knot a press at this screen point selects (before the rules about
+  // locked and uncoloured knots): the coloured knot drawn there, else the
+  // first coloured one along the ray, through everything.
+  IKnot* KnotToSelect(Vector3 screen) const;
   // Whether a surface of the puzzle lies between the camera and the knot.
   bool HiddenBySurface(const IKnot* knot) const;
   // The end knot of the current colour that the line has still to reach;

@@ -231,13 +231,16 @@ async function drawLine(line, io) {
     // stall on a plateau (at the tilt limit, looking down, a yaw changes
     // nothing), so after a few the view tours the whole puzzle instead: a
     // full round at the tilt it has, then higher, then lower.
-    if (++turns > 100) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
+    if (++turns > 120) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
     const target = line.path[select(done) ? done + 1 : done];
     const before = byId.get(target).depth;
     const step = Math.round(st.width * 0.12);
+    // About 45 degrees a drag: a round of yaws at one tilt limit, at the
+    // middle, at the other limit, at the middle again.
     const big = Math.round(st.width * 0.33);
-    const tour = [...Array(8).fill([big, 0]), [0, big], ...Array(8).fill([big, 0]), [0, -big], [0, -big],
-      ...Array(8).fill([big, 0]), [0, big]];
+    const round = Array(8).fill([big, 0]);
+    const tilt = (n, sign) => Array(n).fill([0, sign * big]);
+    const tour = [...tilt(4, 1), ...round, ...tilt(2, -1), ...round, ...tilt(2, -1), ...round, ...tilt(2, 1), ...round];
     const [dx, dy] = turns <= 6 ? [[step, 0], [0, step], [-step, 0], [0, -step]][direction]
       : tour[(turns - 7) % tour.length];
     await io.turn(emptySpot(st, dy), dx, dy);
