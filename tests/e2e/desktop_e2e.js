@@ -49,6 +49,10 @@ async function playOne(name, args) {
     KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
     KNOTWORK_DATA_DIR: path.join(dir, 'data'),
   };
+  if (!fs.existsSync(bin)) {
+    xvfb.proc.kill('SIGTERM');
+    throw new Error(`no game at ${bin}`);
+  }
   const game = spawn(bin, [...args, '--window', '540x960'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   game.stdout.on('data', (d) => { log += d; });
@@ -143,8 +147,12 @@ function load(n) {
 (async () => {
   const busy = load(Number(process.env.KNOTWORK_E2E_LOAD || 0));
   process.on('exit', () => busy.forEach((p) => p.kill('SIGKILL')));
-  await playOne('plane', ['--shape', 'plane', '--size', '4', '--colors', '3']);
-  await playOne('cube', ['--shape', 'cube', '--size', '3', '--colors', '4']);
+  try {
+    await playOne('plane', ['--shape', 'plane', '--size', '4', '--colors', '3']);
+    await playOne('cube', ['--shape', 'cube', '--size', '3', '--colors', '4']);
+  } finally {
+    busy.forEach((p) => p.kill('SIGKILL'));
+  }
   console.log('desktop: plane and cube drawn and solved');
 })().catch((e) => {
   console.error(e.stack || e);
