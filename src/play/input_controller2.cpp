@@ -137,17 +137,34 @@ bool InputController2::HiddenBySurface(const IKnot* knot) const {
 
 IKnot* InputController2::KnotUnderStroke(Vector3 screen) const {
   if (!camera || !instantiator) return nullptr;
+  std::vector<OnScreen> all;
+  ProjectAll(all);
+  return KnotUnder(screen, all);
+}
+
+void InputController2::ProjectAll(std::vector<OnScreen>& out) const {
+  out.clear();
+  if (!instantiator) return;
+  out.reserve(instantiator->knots.size());
+  for (size_t id = 0; id < instantiator->knots.size(); ++id) {
+    IKnot* k = instantiator->Knot(static_cast<int>(id));
+    out.push_back(k ? Project(k) : OnScreen{});
+  }
+}
+
+IKnot* InputController2::KnotUnder(Vector3 screen, const std::vector<OnScreen>& all) const {
+  if (!camera || !instantiator) return nullptr;
   const float margin = kStrokeMarginPoints * GetEngine().PixelRatio();
   const Vector2 p(screen);
   // Over a knot as drawn beats being only near one; among those, the front.
   IKnot* best = nullptr;
   bool bestOver = false;
   float bestKey = std::numeric_limits<float>::infinity();
-  for (size_t id = 0; id < instantiator->knots.size(); ++id) {
+  for (size_t id = 0; id < all.size() && id < instantiator->knots.size(); ++id) {
+    const OnScreen& o = all[id];
+    if (o.at.z <= 0) continue;
     IKnot* k = instantiator->Knot(static_cast<int>(id));
     if (!k) continue;
-    const OnScreen o = Project(k);
-    if (o.at.z <= 0) continue;
     const float gap = glm::length(Vector2(o.at) - p) - o.drawn;
     if (gap > margin) continue;
     const bool over = gap <= 0;
@@ -195,11 +212,14 @@ void InputController2::StrokeTo(Vector3 to) {
   const float step = 3 * GetEngine().PixelRatio();
   const float length = glm::length(Vector2(to) - Vector2(from));
   const int steps = std::clamp(static_cast<int>(std::ceil(length / step)), 1, 400);
+  // The knots as drawn this frame: the view does not turn while drawing.
+  std::vector<OnScreen> projected;
+  ProjectAll(projected);
   // Each knot passed is tried once a frame, as a pointer resting on it
   // would be: a refused step is announced once, not once per step.
   for (int i = 1; i <= steps && last; ++i) {
     const Vector3 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
-    IKnot* knot = KnotUnderStroke(at);
+    IKnot* knot = KnotUnder(at, projected);
     if (knot && !Contains(tried_, knot)) {
       tried_.push_back(knot);
       DrawOnto(knot);

@@ -135,6 +135,9 @@ class InputController2 : public engine::ComponentOf<InputController2> {
     float touch = 0;
   };
   OnScreen Project(const IKnot* knot) const;
+  // Every knot by id; a knot that is missing gets an empty entry.
+  void ProjectAll(std::vector<OnScreen>& out) const;
+  IKnot* KnotUnder(Vector3 screen, const std::vector<OnScreen>& all) const;
   void EndStroke();
   engine::Routine Pulse(engine::SceneObject* knot);
   std::shared_ptr<TouchLineLeaf> MakeLeaf(std::shared_ptr<TouchLineLeaf> parent, IKnot* knot, double distance);
