@@ -34,7 +34,7 @@ class CamerController : public engine::ComponentOf<CamerController> {
   engine::Camera* camera = nullptr;
   // Degrees per second, before the speed factor.
   float maxSpeedKeys = 0;
-  // Degrees per pixel of finger movement, before the speed factor.
+  // Degrees per point of finger or mouse movement, before the speed factor.
   float speedModifierTouch = 0;
   // May be left empty: then rotation is never blocked by drawing.
   InputController2* inputController = nullptr;
