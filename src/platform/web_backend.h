@@ -27,6 +27,8 @@ class WebBackend final : public Backend {
   // A key press that did not come from the keyboard (the browser's back
   // gesture is the back key): down in the next frame, up in the one after.
   void QueueKeyPress(KeyCode key);
+  // navigator.vibrate, where the browser offers it.
+  void Vibrate(int milliseconds) override;
 
  private:
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
