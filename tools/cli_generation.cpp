@@ -36,6 +36,7 @@
 #include "generation/torus_knot_list_factory.h"
 #include "knot_list_json.h"
 #include "model/knot_list_save_system.h"
+#include "model/level_problems.h"
 
 namespace knotwork::cli {
 namespace {
@@ -333,6 +334,10 @@ void RegisterSolve(CLI::App& app) {
   cmd->add_flag("--no-rules", *noRules, "let lines touch themselves (the solver without OnlyShortest)");
   cmd->callback([path, max, noRules] {
     const KnotLIst list = ReadLevelFile(*path);
+    // The solver indexes the graph freely and sizes its tables by colour
+    // number: a damaged level is refused with its reason first.
+    if (const auto problems = LevelProblems(list); !problems.empty())
+      throw CommandError(*path + ": not a playable level: " + LevelProblemsSummary(problems));
     Solver solver(Solver::KnotListToMinimalBoard(list), !*noRules);
     const auto solutions = solver.FindNSolutions(*max);
     std::string out = "{\"count\": " + std::to_string(solutions.size()) + ", \"solutions\": [";

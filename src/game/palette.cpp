@@ -51,14 +51,16 @@ engine::Color PaletteColor(int c) {
   return Hsv(h, c % 2 ? 0.75f : 0.95f, c % 3 ? 0.95f : 0.8f);
 }
 
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough) {
+  engine::Color col = PaletteColor(c);
+  if (seeThrough) col.a = 0.22f;
+  return std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c), col,
+                                            seeThrough, engine::MaterialKind::Lit);
+}
+
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough) {
   std::vector<engine::MaterialRef> out;
-  for (int c = 0; c < std::max(1, count); ++c) {
-    engine::Color col = PaletteColor(c);
-    if (seeThrough) col.a = 0.22f;
-    out.push_back(std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c),
-                                                     col, seeThrough, engine::MaterialKind::Lit));
-  }
+  for (int c = 0; c < std::max(1, count); ++c) out.push_back(PaletteMaterial(c, seeThrough));
   return out;
 }
 

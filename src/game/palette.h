@@ -8,6 +8,9 @@
 
 namespace knotwork::game {
 
+// The material of colour c; any c >= 0 has one, distinct from its
+// neighbours in number.
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough);
 // `count` materials including colour 0 (at least 1).
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough);
 // The colour of index c (0 grey).

@@ -370,6 +370,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.colors = colorObj->AddComponent<ColorController>();
   ps.colors->colors = PaletteMaterials(kPaletteSize, false);
   ps.colors->transparentColors = PaletteMaterials(kPaletteSize, true);
+  ps.colors->makeColor = PaletteMaterial;
 
   // --- Puzzle parent and surface -------------------------------------------------
   ps.puzzleParent = scene.CreateObject("Puzzle");
@@ -466,6 +467,19 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.colorsConnected = label->AddComponent<ColorsConnectedText>();
   ps.colorsConnected->text = ps.colorsConnectedLabel;
   ps.colorsConnected->instantiator = ps.instantiator;
+
+  // A damaged level leaves the scene without a puzzle; this says so in the
+  // middle of the screen instead of leaving it blank.
+  engine::SceneObject* problem = scene.CreateObject("Level Problem", ui);
+  auto* prect = problem->AddComponent<engine::RectTransform>();
+  prect->anchorMin = {0.06f, 0.5f};
+  prect->anchorMax = {0.94f, 0.5f};
+  prect->sizeDelta = {0, 400};
+  ps.levelProblem = problem->AddComponent<engine::Text>();
+  ps.levelProblem->fontSize = 44;
+  ps.levelProblem->color = engine::Color{0.98f, 0.80f, 0.55f, 1};
+  problem->SetActive(false);
+  ps.instantiator->problemText = ps.levelProblem;
 
   ps.coloringsObject = scene.CreateObject("Colorings", ui);
   ps.coloringsObject->SetActive(false);

@@ -117,6 +117,8 @@ struct PlayScene {
   engine::Canvas* canvas = nullptr;
   ColorsConnectedText* colorsConnected = nullptr;
   engine::Text* colorsConnectedLabel = nullptr;
+  // Hidden until a level is refused as damaged; then it says why.
+  engine::Text* levelProblem = nullptr;
   // Inactive: it reads the count when it becomes active (the win screen).
   engine::SceneObject* coloringsObject = nullptr;
   NumberColorizedText* colorings = nullptr;

@@ -7,6 +7,8 @@
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/scene.h"
+#include "engine/widgets.h"
+#include "model/level_problems.h"
 #include "generation/abstract_knot_list_factory.h"
 #include "play/abstract_connection_factory.h"
 #include "play/abstract_knot_factory.h"
@@ -30,6 +32,19 @@ void KnotListInstantiator::OnStart() {
     // A scene entered without a puzzle (a level scene opened before any
     // level, or a source with nothing) stays empty rather than failing.
     Log::Error("KnotListInstantiator: the knot list source gave no puzzle; the scene stays empty");
+    return;
+  }
+  // A stored level comes from outside; one check here keeps every later
+  // step (the knots, the rods, the win test, the hints) from indexing a
+  // graph that does not hold together.
+  problems = LevelProblems(*l);
+  if (!problems.empty()) {
+    const std::string summary = LevelProblemsSummary(problems);
+    Log::Error("KnotListInstantiator: the level cannot be played: " + summary);
+    if (problemText) {
+      problemText->text = "This level is damaged and cannot be played.\n" + summary;
+      problemText->Object()->SetActive(true);
+    }
     return;
   }
   list = l;
@@ -58,6 +73,8 @@ void KnotListInstantiator::InstantiateKnotList(std::shared_ptr<KnotLIst> l, Vect
   Log::Info(AverageDistanceLine(g));
 
   const size_t n = g.knots.size();
+  // Any number of colours can be shown: the table grows to the puzzle's.
+  if (cc) cc->EnsureColors(g.MaxColor());
   knots.assign(n, nullptr);
   lines.assign(n, {});
   knotComponents_.assign(n, nullptr);

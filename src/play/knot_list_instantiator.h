@@ -8,6 +8,7 @@
 //
 // World position of knot k: currentOffset + currentScale ⊙ list.knots[k].
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event.h"
@@ -15,6 +16,10 @@
 #include "engine/component.h"
 #include "engine/handlers.h"
 #include "model/knot_list.h"
+
+namespace knotwork::engine {
+class Text;
+}
 
 namespace knotwork {
 
@@ -42,6 +47,12 @@ class KnotListInstantiator : public engine::ComponentOf<KnotListInstantiator> {
   std::vector<std::vector<engine::SceneObject*>> lines;
   // Every knot and connection object is created under it.
   engine::SceneObject* parent = nullptr;
+
+  // Shown, with the reason, when the source hands over a level that cannot
+  // be played (optional).
+  engine::Text* problemText = nullptr;
+  // Why the source's level was refused (empty when it plays).
+  std::vector<std::string> problems;
 
   // Raised after each instantiation with `parent`.
   engine::FreshOnCopy<Event<engine::SceneObject*>> KnotListInstantiated;
