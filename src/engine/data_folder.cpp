@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -25,9 +26,17 @@ fs::path FromEnvironment(const char* override, const char* xdg, const char* fall
   throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
+std::atomic<int> simulatedFailure{0};
+
 }  // namespace
 
+void SimulateWriteFailure(int error) { simulatedFailure = error; }
+
 void WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
+  if (const int e = simulatedFailure.load()) {
+    errno = e;
+    ThrowErrno("cannot create temporary file", path);
+  }
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
   fs::path temp = path;
   temp += ".tmp-" + std::to_string(::getpid());

@@ -35,4 +35,9 @@ class DataFolder {
 // std::filesystem::filesystem_error on failure (the old file is untouched).
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 
+// Tests: makes every later WriteFileAtomically fail as a full disk (ENOSPC)
+// or a read-only folder (EROFS) would, before anything is written; 0 ends
+// it.
+void SimulateWriteFailure(int error);
+
 }  // namespace knotwork::engine

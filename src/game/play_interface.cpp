@@ -247,14 +247,11 @@ void WireHintButton(PlayInterface& pi) {
   HintConnector* connector = pi.hintConnector;
   HintsAnalytics* analytics = pi.hintsAnalytics;
   pi.hintButton->onPress.Add([hints, connector, analytics] {
-    if (!connector->HasHintLeft()) return;
+    if (!connector->HasHintLeft() || hints->Hints() <= 0) return;
+    // The line first: a hint is spent only once its line is drawn (a
+    // failure while drawing leaves the player's hints as they were).
+    connector->Hint();
     if (!hints->SubtractHintWhenPossible()) return;
-    try {
-      connector->Hint();
-    } catch (...) {
-      hints->AddHints(1);  // nothing was drawn: the player keeps the hint
-      throw;
-    }
     analytics->SendHintUsedEvent();
   });
 }
