@@ -72,6 +72,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 
 void Engine::SwitchScene(int buildIndex) {
   const SceneLoader::Entry entry = loader_.Get(buildIndex);
+  // A scene change is a natural point to save the player's options.
+  if (preferences_) preferences_->Flush();
+  preferencesChangedAt_ = -1;
   scene_->Clear(true);
   scene_->BeginLoading(buildIndex, entry.name);
   time_.timeSinceSceneLoad = 0;
@@ -108,6 +111,19 @@ void Engine::Frame(float dt, const InputSnapshot& input, Vector2Int screenSize) 
   assets_.CompleteDue(time_.frameCount);
   scene_->RunEndOfFrame();
   scene_->ForceLayoutUpdate();
+
+  // Preferences reach the disk within a second of a change (a write that
+  // fails is tried again a second later), so a killed session keeps them.
+  if (preferences_ && preferences_->Modified()) {
+    if (preferencesChangedAt_ < 0) {
+      preferencesChangedAt_ = time_.time;
+    } else if (time_.time - preferencesChangedAt_ >= 1.0) {
+      preferences_->Flush();
+      preferencesChangedAt_ = -1;
+    }
+  } else {
+    preferencesChangedAt_ = -1;
+  }
 
   // Scene changes asked for during the frame, then asynchronous ones whose
   // load has had its frame.

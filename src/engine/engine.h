@@ -114,6 +114,9 @@ class Engine {
   std::vector<std::string> opened_;
 
   int switchTo_ = -1;
+  // When the preferences first changed since they were last written (-1:
+  // nothing to write).
+  double preferencesChangedAt_ = -1;
   struct AsyncSceneLoad {
     int buildIndex;
     int64_t frame;
