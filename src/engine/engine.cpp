@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "engine/data_folder.h"
 #include "engine/pointer_router.h"
 
 #ifndef KNOTWORK_DEFAULT_ASSETS
@@ -29,7 +30,15 @@ Engine::Engine(EngineOptions options)
                                                    : std::make_unique<PreferenceStore>(options.preferencesFile)),
       assets_(AssetsFolder(options.assetsFolder)),
       scene_(std::make_unique<Scene>(*this)),
-      router_(std::make_unique<PointerRouter>()) {}
+      router_(std::make_unique<PointerRouter>()) {
+  // Writes killed half-way (a crash, a phone closing the game) leave their
+  // temporary files behind; the files they were replacing are whole.
+  int removed = RemoveStaleTemporaryFiles(preferences_->File().parent_path());
+  removed += RemoveStaleTemporaryFiles(DataFolder::Location());
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+              " left by an interrupted write");
+}
 
 Engine::~Engine() {
   Shutdown();
