@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,7 +151,11 @@ struct CliRun {
 
 CliRun Cli(const std::string& args, const std::filesystem::path& scratch) {
   const auto errFile = scratch / "stderr.txt";
-  const std::string command = std::string(KNOTWORK_CLI) + " " + args + " 2>" + errFile.string();
+  // Memory in proportion to the file: no single allocation past 16 MB
+  // (honoured by the sanitizer builds, ignored elsewhere).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":max_allocation_size_mb=16' " +
+                              std::string(KNOTWORK_CLI) + " " + args + " 2>" + errFile.string();
   CliRun r{};
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer{};
@@ -182,6 +187,48 @@ TEST(HostileLevels, InfoReportsAndSolveRefusesEach) {
     EXPECT_EQ(solve.out, "");
     EXPECT_TRUE(solve.err.starts_with("knotwork-cli: " + file + ": not a playable level: " + c.problem)) << solve.err;
     EXPECT_EQ(std::count(solve.err.begin(), solve.err.end(), '\n'), 1) << solve.err;
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+// Real nulls, as only a file can hold them: a null member and a null row,
+// packed from JSON, read by the game as empty and refused like the rest.
+class HostileNullLevelScene : public PlaySceneTest {};
+
+TEST_F(HostileNullLevelScene, NullMembersAndRowsAreRefusedEverywhere) {
+  const auto scratch = std::filesystem::temp_directory_path() / ("knotwork_hostile_null_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  const struct {
+    const char* json;
+    const char* problem;
+  } cases[] = {
+      {R"({"colors": [1, 1], "knots": [[0, 0, 0], [1, 0, 0]], "connections": null, "direction": [0, -1]})",
+       "the arrays differ in length"},
+      {R"({"colors": [1, 1], "knots": [[0, 0, 0], [1, 0, 0]], "connections": [[1], null], "direction": [0, -1]})",
+       "knot 0 lists 1, but 1 does not list 0"},
+      {R"({"colors": null, "knots": [[0, 0, 0], [1, 0, 0]], "connections": [[1], [0]], "direction": [0, -1]})",
+       "the arrays differ in length"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const std::string json = (scratch / "level.json").string(), file = (scratch / "level.bytes").string();
+    std::ofstream(json) << c.json;
+    ASSERT_EQ(Cli("pack " + json + " -o " + file, scratch).status, 0);
+    const CliRun info = Cli("info " + file, scratch);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(nlohmann::json::parse(info.out)["problems"][0].get<std::string>().starts_with(c.problem)) << info.out;
+    const CliRun solve = Cli("solve " + file, scratch);
+    EXPECT_NE(solve.status, 0);
+    EXPECT_NE(solve.err.find(c.problem), std::string::npos) << solve.err;
+
+    std::optional<KnotLIst> read = KnotListSaveSystem::LoadKnotList(file);
+    ASSERT_TRUE(read);
+    LogCapture log;
+    LoadLevel(*read);
+    h->Step(2);
+    EXPECT_EQ(log.Errors().size(), 1u) << ::testing::PrintToString(log.Texts());
+    EXPECT_TRUE(ps.levelProblem->Object()->ActiveInHierarchy());
+    EXPECT_EQ(ps.instantiator->list, nullptr);
   }
   std::filesystem::remove_all(scratch);
 }
