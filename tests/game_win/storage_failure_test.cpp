@@ -92,6 +92,7 @@ TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWork
   if (failure != Failure::Injected && !MountSmallFolder()) GTEST_SKIP() << "no tmpfs can be mounted here";
   LoadPlane(2024);
   SCOPED_TRACE("seed " + std::to_string(seed));
+  const std::string won = level;
   h->Step(2);
   // Progress from before: on disk, and expected to stay whole.
   pi.hintSystem->AddHints(3);
@@ -112,11 +113,11 @@ TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWork
   h->StepSeconds(3);
 
   // The whole win ran: recorded in memory, announced, the bar filled.
-  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_1"));
+  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(won));
   EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_0"));
   EXPECT_GT(XPSaveSystem::instance->CurrentXpToNextLevel() + XPSaveSystem::instance->Level(), 1);
   EXPECT_EQ(log.Count("Level Finished analytics event"), 1u);
-  EXPECT_GE(KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1"), 0);
+  EXPECT_GE(KnotsColorizedSaveSystem::BestKnotsColorized(won), 0);
   EXPECT_TRUE(pi.winScreen->ActiveSelf());
   // Each file's failure is said once, however often it was tried.
   EXPECT_GE(ErrorCount(log, "saved again on the next change"), 1u);
@@ -140,17 +141,18 @@ TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWork
   XPSaveSystem::instance->AddXP(0);
   KnotsColorizedSaveSystem::NewKnotsColorized("Plane_2", 5, 3);
   const int hintsNow = pi.hintSystem->Hints();
-  const int best = KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1");
+  const int best = KnotsColorizedSaveSystem::BestKnotsColorized(won);
   EXPECT_TRUE(log.Contains(" again")) << ::testing::PrintToString(log.Texts());
 
   h.reset();
   NewRunOfTheGame();
   LoadPlane(99);
-  for (const char* level : {"Plane_0", "Plane_1", "Plane_2"}) EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(level)) << level;
+  for (const std::string& name : {std::string("Plane_0"), won, std::string("Plane_2")})
+    EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(name)) << name;
   EXPECT_EQ(pi.hintSystem->Hints(), hintsNow);
   EXPECT_EQ(XPSaveSystem::instance->Level(), xpLevel);
   EXPECT_EQ(XPSaveSystem::instance->CurrentXpToNextLevel(), xp);
-  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1"), best);
+  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized(won), best);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StorageFailureTest,
@@ -174,11 +176,12 @@ TEST_F(StorageFailureTest, ADamagedSaveThatCannotBeMovedAsideLetsPlayGoOn) {
   ASSERT_FALSE(HasFatalFailure());
   LogCapture log;
   LoadPlane(2024);
+  const std::string won = level;
   SolveAll();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(pi.gameController->HasWon());
   h->StepSeconds(3);
-  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_1"));
+  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(won));
   EXPECT_EQ(log.Count("Level Finished analytics event"), 1u);
   EXPECT_TRUE(log.Contains("Could not move the unreadable save file"));
   EXPECT_EQ(engine::DataFolder::Read((folder / "level.save").string()), garbage);
@@ -190,7 +193,7 @@ TEST_F(StorageFailureTest, ADamagedSaveThatCannotBeMovedAsideLetsPlayGoOn) {
   h.reset();
   NewRunOfTheGame();
   LoadPlane(99);
-  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_1"));
+  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(won));
   EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_2"));
 }
 
