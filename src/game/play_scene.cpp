@@ -261,7 +261,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   prect->anchorMax = {0.94f, 0.5f};
   prect->sizeDelta = {0, 400};
   ps.levelProblem = problem->AddComponent<engine::Text>();
-  ps.levelProblem->fontSize = 44;
+  ps.levelProblem->fontSize = 52;
   ps.levelProblem->color = engine::Color{0.98f, 0.80f, 0.55f, 1};
   problem->SetActive(false);
   ps.instantiator->problemText = ps.levelProblem;
@@ -301,6 +301,8 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+  ps.instantiator->hideWhenRefused = {label};
+  if (CurrentPlayInterface().hintButton) ps.instantiator->hideWhenRefused.push_back(CurrentPlayInterface().hintButton->Object());
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

@@ -42,9 +42,13 @@ void KnotListInstantiator::OnStart() {
     const std::string summary = LevelProblemsSummary(problems);
     Log::Error("KnotListInstantiator: the level cannot be played: " + summary);
     if (problemText) {
-      problemText->text = "This level is damaged and cannot be played.\n" + summary;
+      std::string reason = summary;
+      if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+      problemText->text = "This level is damaged and cannot be played.\n\n" + reason + ".";
       problemText->Object()->SetActive(true);
     }
+    for (engine::SceneObject* o : hideWhenRefused)
+      if (o) o->SetActive(false);
     return;
   }
   list = l;

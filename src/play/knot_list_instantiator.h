@@ -51,6 +51,8 @@ class KnotListInstantiator : public engine::ComponentOf<KnotListInstantiator> {
   // Shown, with the reason, when the source hands over a level that cannot
   // be played (optional).
   engine::Text* problemText = nullptr;
+  // Hidden then: read-outs and controls that mean nothing without a puzzle.
+  std::vector<engine::SceneObject*> hideWhenRefused;
   // Why the source's level was refused (empty when it plays).
   std::vector<std::string> problems;
 

@@ -19,6 +19,7 @@
 #include "core/log.h"
 #include "engine/widgets.h"
 #include "game/palette.h"
+#include "game/play_interface.h"
 #include "model/knot_list_save_system.h"
 #include "model/knot_list_stream.h"
 #include "model/level_problems.h"
@@ -112,7 +113,10 @@ TEST_F(HostileLevelScene, RefusedWithOneLineAndAVisibleMessage) {
     EXPECT_EQ(ps.instantiator->list, nullptr);
     EXPECT_TRUE(ps.instantiator->knots.empty());
     ASSERT_TRUE(ps.levelProblem->Object()->ActiveInHierarchy());
-    EXPECT_NE(ps.levelProblem->text.find(c.problem), std::string::npos) << ps.levelProblem->text;
+    // The reason as a sentence of its own (capitalised).
+    EXPECT_NE(ps.levelProblem->text.find(std::string(c.problem).substr(1)), std::string::npos) << ps.levelProblem->text;
+    EXPECT_FALSE(ps.colorsConnectedLabel->Object()->ActiveInHierarchy()) << "no \"0/0 Colors\" over a refused level";
+    EXPECT_FALSE(CurrentPlayInterface().hintButton->Object()->ActiveInHierarchy()) << "no hint for a refused level";
     // The colour tables stay the designed size whatever number a knot claims.
     EXPECT_EQ(ps.colors->colors.size(), static_cast<size_t>(kPaletteSize));
   }
