@@ -130,9 +130,10 @@ void RegisterSolve(CLI::App& app) {
   cmd->callback([path, max, noRules] {
     const KnotLIst list = ReadLevelFile(*path);
     // The solver indexes the graph freely and sizes its tables by colour
-    // number: a damaged level is refused with its reason first.
-    if (const auto problems = LevelProblems(list); !problems.empty())
-      throw CommandError(*path + ": not a playable level: " + LevelProblemsSummary(problems));
+    // number: a damaged graph is refused with its reason first. (A stored
+    // solution is not needed: finding one is what the solver is for.)
+    if (const auto problems = GraphProblems(list); !problems.empty())
+      throw CommandError(*path + ": not a valid level: " + LevelProblemsSummary(problems));
     Solver solver(Solver::KnotListToMinimalBoard(list), !*noRules);
     const auto solutions = solver.FindNSolutions(*max);
     std::string out = "{\"count\": " + std::to_string(solutions.size()) + ", \"solutions\": [";

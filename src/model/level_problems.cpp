@@ -33,7 +33,9 @@ std::string I(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-std::vector<std::string> LevelProblems(const KnotLIst& l) {
+namespace {
+
+std::vector<std::string> Check(const KnotLIst& l, bool withSolution) {
   Findings f;
   const std::size_t n = l.knots.size();
   if (l.colors.size() != n || l.connections.size() != n || l.direction.size() != n) {
@@ -102,7 +104,7 @@ std::vector<std::string> LevelProblems(const KnotLIst& l) {
       stepsOk = false;
       continue;
     }
-    if (!adjacencyOk) continue;
+    if (!adjacencyOk || !withSolution) continue;
     const int m = l.connections[k][static_cast<std::size_t>(d)];
     if (l.colors[k] == 0) {
       f.Add("uncoloured knot " + S(k) + " has a line step");
@@ -113,7 +115,7 @@ std::vector<std::string> LevelProblems(const KnotLIst& l) {
       stepsOk = false;
     }
   }
-  if (!stepsOk) return f.Take();
+  if (!stepsOk || !withSolution) return f.Take();
 
   // Lines: each colour one line from its start end to its finish end.
   std::map<int, std::size_t> counts;
@@ -146,6 +148,12 @@ std::vector<std::string> LevelProblems(const KnotLIst& l) {
   }
   return f.Take();
 }
+
+}  // namespace
+
+std::vector<std::string> GraphProblems(const KnotLIst& list) { return Check(list, false); }
+
+std::vector<std::string> LevelProblems(const KnotLIst& list) { return Check(list, true); }
 
 std::string LevelProblemsSummary(const std::vector<std::string>& problems) {
   if (problems.empty()) return "no problems";

@@ -27,6 +27,12 @@ inline constexpr std::size_t kMaxLevelProblems = 50;
 
 std::vector<std::string> LevelProblems(const KnotLIst& list);
 
+// The graph alone, for readers that do not need the stored solution (the
+// solver, which searches for one): arrays, neighbours, colours, positions
+// and line steps that index the knot's own list. A level of end knots only,
+// without a solution, passes.
+std::vector<std::string> GraphProblems(const KnotLIst& list);
+
 // The sentence the game logs and shows for a refused level: the first
 // problem and how many there are.
 std::string LevelProblemsSummary(const std::vector<std::string>& problems);

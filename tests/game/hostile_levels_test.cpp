@@ -33,6 +33,7 @@ struct Hostile {
   const char* name;
   std::function<void(KnotLIst&)> damage;
   const char* problem;  // how the first problem begins
+  bool graph = true;    // a fault of the graph itself, not only of the stored solution
 };
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -53,14 +54,14 @@ const std::vector<Hostile>& Table() {
       {"self-loop", [](KnotLIst& l) { l.connections[5].push_back(5); }, "knot 5 lists itself as a neighbour"},
       {"direction past its list", [](KnotLIst& l) { l.direction[0] = 9; }, "direction 9 of knot 0 is not one of its"},
       {"direction below -1", [](KnotLIst& l) { l.direction[0] = -2; }, "direction -2 of knot 0"},
-      {"every direction -1", [](KnotLIst& l) { l.direction.assign(12, -1); }, "colour 1 has 4 end knots instead of 2"},
-      {"step onto another colour", [](KnotLIst& l) { l.colors[3] = 2; }, "knot 0 (colour 1) steps onto knot 3"},
+      {"every direction -1", [](KnotLIst& l) { l.direction.assign(12, -1); }, "colour 1 has 4 end knots instead of 2", false},
+      {"step onto another colour", [](KnotLIst& l) { l.colors[3] = 2; }, "knot 0 (colour 1) steps onto knot 3", false},
       {"negative colour", [](KnotLIst& l) { l.colors[0] = -1; }, "knot 0 has the negative colour -1"},
       {"huge colour", [](KnotLIst& l) { for (int k : {2, 5, 8, 11}) l.colors[k] = kHuge; },
        "knot 2 has the colour 2147483647, more than a level of 12 knots can hold"},
       {"colour past the knots", [](KnotLIst& l) { for (int k : {2, 5, 8, 11}) l.colors[k] = 13; }, "knot 2 has the colour 13"},
-      {"single-knot colour", [](KnotLIst& l) { l.colors[11] = 4, l.direction[8] = -1; }, "colour 4 has a single knot"},
-      {"line in a circle", [](KnotLIst& l) { l.direction[9] = l.FindConnectionTo(9, 6); }, "colour 1 has"},
+      {"single-knot colour", [](KnotLIst& l) { l.colors[11] = 4, l.direction[8] = -1; }, "colour 4 has a single knot", false},
+      {"line in a circle", [](KnotLIst& l) { l.direction[9] = l.FindConnectionTo(9, 6); }, "colour 1 has", false},
       {"NaN position", [](KnotLIst& l) { l.knots[7].y = kNaN; }, "knot 7 has no finite position"},
       {"infinite position", [](KnotLIst& l) { l.knots[3].x = -kInf; }, "knot 3 has no finite position"},
   };
@@ -85,6 +86,8 @@ TEST(HostileLevels, DecodedAndCheckedWithOneReasonEach) {
     ASSERT_FALSE(problems.empty());
     EXPECT_TRUE(problems.front().starts_with(c.problem)) << problems.front();
     EXPECT_LE(problems.size(), kMaxLevelProblems + 1);
+    // The solver needs the graph sound, not a stored solution.
+    EXPECT_EQ(GraphProblems(*read).empty(), !c.graph);
   }
 }
 
@@ -187,10 +190,16 @@ TEST(HostileLevels, InfoReportsAndSolveRefusesEach) {
     EXPECT_TRUE(json["problems"][0].get<std::string>().starts_with(c.problem)) << json["problems"][0];
 
     const CliRun solve = Cli("solve " + file, scratch);
-    EXPECT_NE(solve.status, 0);
-    EXPECT_EQ(solve.out, "");
-    EXPECT_TRUE(solve.err.starts_with("knotwork-cli: " + file + ": not a playable level: " + c.problem)) << solve.err;
-    EXPECT_EQ(std::count(solve.err.begin(), solve.err.end(), '\n'), 1) << solve.err;
+    if (c.graph) {
+      EXPECT_NE(solve.status, 0);
+      EXPECT_EQ(solve.out, "");
+      EXPECT_TRUE(solve.err.starts_with("knotwork-cli: " + file + ": not a valid level: " + c.problem)) << solve.err;
+      EXPECT_EQ(std::count(solve.err.begin(), solve.err.end(), '\n'), 1) << solve.err;
+    } else {
+      // Searched like any puzzle: an answer or one line, never a crash.
+      EXPECT_TRUE(solve.status == 0 ? solve.err.empty() : std::count(solve.err.begin(), solve.err.end(), '\n') == 1)
+          << solve.status << ": " << solve.err;
+    }
   }
   std::filesystem::remove_all(scratch);
 }
