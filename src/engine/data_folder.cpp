@@ -92,8 +92,9 @@ int RemoveStaleTemporaryFiles(const fs::path& folder) {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     // A write in progress in another running copy of the game is left alone.
-    if (pid == ::getpid()) continue;
-    if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+    // This process's own writes are synchronous, so none is in progress
+    // now: a file with its id is from an earlier process that had it.
+    if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
     std::error_code gone;
     if (fs::remove(it->path(), gone)) ++removed;
   }

@@ -38,8 +38,9 @@ class DataFolder {
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 
 // Removes the temporary files ("<name>.tmp-<pid>") that writes of processes
-// no longer running left in `folder` when they were killed mid-write; the
-// files they were replacing are whole. Returns how many were removed. A
+// no longer running (or of an earlier process with this one's id) left in
+// `folder` when they were killed mid-write; the files they were replacing
+// are whole. Returns how many were removed. A
 // folder that does not exist has none.
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
