@@ -66,7 +66,7 @@ TEST_F(KilledWritesTest, NoSaveIsLostOrHalfWrittenAndNoTemporaryFileOutlivesTheN
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) WinForever();
-    std::this_thread::sleep_for(std::chrono::microseconds(Random::Range(2'000, 60'000)));
+    std::this_thread::sleep_for(std::chrono::microseconds(Random::Range(2'000, 80'000)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
