@@ -13,6 +13,7 @@
 #include "engine/widgets.h"
 #include "game/palette.h"
 #include "game/play_interface.h"
+#include "services/hint_button.h"
 #include "generation/recipe.h"
 #include "generation/recipe_knot_list_factory.h"
 #include "play/color_controller.h"
@@ -301,8 +302,16 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
-  ps.instantiator->hideWhenRefused = {label};
-  if (CurrentPlayInterface().hintButton) ps.instantiator->hideWhenRefused.push_back(CurrentPlayInterface().hintButton->Object());
+  {
+    // Without a puzzle there is nothing to count or hint at (nor an
+    // advertisement to watch for a hint): the switch between the two goes
+    // too, so it cannot bring either back.
+    const PlayInterface& pi = CurrentPlayInterface();
+    ps.instantiator->hideWhenRefused = {label};
+    if (pi.hintButtonSwitch) ps.instantiator->hideWhenRefused.push_back(pi.hintButtonSwitch->Object());
+    if (pi.hintButton) ps.instantiator->hideWhenRefused.push_back(pi.hintButton->Object());
+    if (pi.adButton) ps.instantiator->hideWhenRefused.push_back(pi.adButton->Object());
+  }
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

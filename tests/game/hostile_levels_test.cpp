@@ -120,6 +120,7 @@ TEST_F(HostileLevelScene, RefusedWithOneLineAndAVisibleMessage) {
     EXPECT_NE(ps.levelProblem->text.find(std::string(c.problem).substr(1)), std::string::npos) << ps.levelProblem->text;
     EXPECT_FALSE(ps.colorsConnectedLabel->Object()->ActiveInHierarchy()) << "no \"0/0 Colors\" over a refused level";
     EXPECT_FALSE(CurrentPlayInterface().hintButton->Object()->ActiveInHierarchy()) << "no hint for a refused level";
+    EXPECT_FALSE(CurrentPlayInterface().adButton->Object()->ActiveInHierarchy()) << "nor an advertisement for one";
     // The colour tables stay the designed size whatever number a knot claims.
     EXPECT_EQ(ps.colors->colors.size(), static_cast<size_t>(kPaletteSize));
   }
