@@ -84,13 +84,28 @@ class StorageFailureTest : public WinTest, public ::testing::WithParamInterface<
         break;
     }
   }
+  // As LoadPlane, with the preferences in the failing folder too.
+  void LoadPlaneWithPreferencesThere(uint32_t seed) {
+    this->seed = seed;
+    Random::Seed(seed);
+    PlaySceneOptions options = Generated(PuzzleShape::Plane, 5, 4);
+    options.generator.seed = seed;
+    h = std::make_unique<engine::Harness>(engine::EngineOptions{{1080, 1920}, {}, Preferences()});
+    h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
+    h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
+    h->LoadScene(kPlaySceneBuildIndex);
+    h->Step();
+    pi = CurrentPlayInterface();
+    level = StaticLevelDat::level;
+  }
+  fs::path Preferences() const { return folder / "config" / "preferences.toml"; }
   bool mounted = false;
 };
 
 TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWorkAgain) {
   const Failure failure = GetParam();
   if (failure != Failure::Injected && !MountSmallFolder()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  LoadPlane(2024);
+  LoadPlaneWithPreferencesThere(2024);
   SCOPED_TRACE("seed " + std::to_string(seed));
   const std::string won = level;
   h->Step(2);
@@ -121,6 +136,9 @@ TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWork
   EXPECT_TRUE(pi.winScreen->ActiveSelf());
   // Each file's failure is said once, however often it was tried.
   EXPECT_GE(ErrorCount(log, "saved again on the next change"), 1u);
+  // The first start's preference (the rod width) could not be written
+  // either: said once, though tried every second.
+  EXPECT_EQ(ErrorCount(log, "Could not write preferences"), 1u) << ::testing::PrintToString(log.Texts());
   for (const char* store : {"HintSystem.Save", "XPSaveSystem.SaveXpData", "LevelUnlockedSystem.UnlockLevel"})
     EXPECT_LE(ErrorCount(log, store), 1u) << store << "\n" << ::testing::PrintToString(log.Texts());
   // Nothing on disk changed, and no temporary file was left behind.
@@ -143,6 +161,8 @@ TEST_P(StorageFailureTest, AWinAndAHintCompleteInMemoryAndAreSavedOnceWritesWork
   const int hintsNow = pi.hintSystem->Hints();
   const int best = KnotsColorizedSaveSystem::BestKnotsColorized(won);
   EXPECT_TRUE(log.Contains(" again")) << ::testing::PrintToString(log.Texts());
+  h->StepSeconds(1.2);
+  EXPECT_TRUE(fs::exists(Preferences())) << "the preferences reach the disk within a second";
 
   h.reset();
   NewRunOfTheGame();
