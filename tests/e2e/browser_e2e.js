@@ -169,6 +169,26 @@ function spread(st) {
       assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
     }
 
+    // The options by touch: a scheme, a background and the music, kept
+    // over a reload.
+    const tapAt = (x, y) => page.touchscreen.tap(x / ratio, y / ratio);
+    await lib.changeOptions({
+      readState: () => state(page),
+      tap: tapAt,
+      stroke: (pts) => touchLine(cdp, pts, ratio),
+      opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
+    }, [
+      { control: 'scheme2', until: (s) => s.scheme === 2 },
+      { control: 'background1', until: (s) => s.background === 1 && s.stars },
+      { control: 'music', until: (s) => s.musicMuted },
+    ]);
+    await shot(page, 'browser_options_changed.png');
+    await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+    st = (await loaded(page, url)).state;
+    assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
+      [2, 1, true, true], 'options kept over a reload');
+    await shot(page, 'browser_options_after_reload.png');
+
     // The database is named after the game.
     const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
     assert.ok(databases.includes('knotwork') && !databases.includes('/persist'), `databases ${databases}`);
@@ -239,7 +259,7 @@ function spread(st) {
     assert.ok(missing === 'failed' || missing === 'status 404', `a missing file offline: ${missing}`);
     await ctx.setOffline(false);
     assert.deepStrictEqual(errors, [], 'no page errors');
-    console.log('browser: drawn, touched, pinched, kept, kept through a failed load, offline');
+    console.log('browser: drawn, touched, pinched, kept, options kept, kept through a failed load, offline');
   } finally {
     await browser.close();
     server.kill('SIGTERM');

@@ -68,6 +68,10 @@ const std::vector<Hostile>& Table() {
   return table;
 }
 
+// The analytics start-up has its own say in the log (an unanswered consent
+// question, say); the lines counted here are the level's.
+bool AboutAnalytics(const std::string& line) { return line.find("Analytics") != std::string::npos; }
+
 KnotLIst Damaged(const Hostile& c) {
   KnotLIst l = Rows();
   c.damage(l);
@@ -109,7 +113,7 @@ TEST_F(HostileLevelScene, RefusedWithOneLineAndAVisibleMessage) {
     LoadLevel(*Deserialize<KnotLIst>(Serialize(Damaged(c))));
     h->Step(3);
     int errors = 0;
-    for (const LogLine& line : log.Lines()) errors += line.level == LogLevel::Error;
+    for (const LogLine& line : log.Lines()) errors += line.level == LogLevel::Error && !AboutAnalytics(line.text);
     EXPECT_EQ(errors, 1) << ::testing::PrintToString(log.Texts());
     EXPECT_TRUE(log.Contains(std::string("the level cannot be played: ") + c.problem))
         << ::testing::PrintToString(log.Texts());
@@ -240,7 +244,9 @@ TEST_F(HostileNullLevelScene, NullMembersAndRowsAreRefusedEverywhere) {
     LogCapture log;
     LoadLevel(*read);
     h->Step(2);
-    EXPECT_EQ(log.Errors().size(), 1u) << ::testing::PrintToString(log.Texts());
+    size_t errors = 0;
+    for (const std::string& e : log.Errors()) errors += !AboutAnalytics(e);
+    EXPECT_EQ(errors, 1u) << ::testing::PrintToString(log.Texts());
     EXPECT_TRUE(ps.levelProblem->Object()->ActiveInHierarchy());
     EXPECT_EQ(ps.instantiator->list, nullptr);
   }
