@@ -24,6 +24,7 @@
 #include "model/knot_list_stream.h"
 #include "model/level_problems.h"
 #include "play/color_controller.h"
+#include "settings/color_setting.h"
 #include "play_scene_fixture.h"
 
 namespace knotwork::game::testing {
@@ -153,6 +154,13 @@ TEST_F(HostileLevelScene, ColoursBeyondThePaletteAreDrawn) {
   const engine::Color a = ps.colors->colors[99]->color, b = ps.colors->colors[100]->color;
   EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b);
   EXPECT_EQ(ps.instantiator->Knot(199)->Color(), 100);
+  // Every colour scheme draws them too.
+  for (int scheme = 1; scheme < static_cast<int>(ps.looks.colorSettings->colorSettings.size()); ++scheme) {
+    ps.looks.colorSettings->ChangeColorSetting(scheme);
+    h->Step();
+    ASSERT_GE(ps.instantiator->cc->colors.size(), 101u) << "scheme " << scheme;
+    EXPECT_EQ(ps.instantiator->Knot(199)->Color(), 100) << "scheme " << scheme;
+  }
 }
 
 #ifdef KNOTWORK_CLI
