@@ -91,10 +91,12 @@ class StorageFailureTest : public WinTest, public ::testing::WithParamInterface<
     PlaySceneOptions options = Generated(PuzzleShape::Plane, 5, 4);
     options.generator.seed = seed;
     h = std::make_unique<engine::Harness>(engine::EngineOptions{{1080, 1920}, {}, Preferences()});
+    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+    WaitForPuzzle();
     pi = CurrentPlayInterface();
     level = StaticLevelDat::level;
   }
