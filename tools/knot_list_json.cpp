@@ -543,6 +543,20 @@ std::vector<std::string> FindPuzzleProblems(const KnotLIst& l) {
   }
   std::vector<std::string> notes;
   if (uncoloured) notes.push_back(std::to_string(uncoloured) + " of " + std::to_string(n) + " knots are uncoloured");
+  // Lines over uncoloured knots play, but a stored solution normally
+  // colours every knot it covers.
+  if (l.connections.size() == n && l.direction.size() == n)
+    for (std::size_t k = 0; k < n && notes.size() < kMaxLevelProblems; ++k) {
+      const int d = l.direction[k];
+      if (d < 0 || static_cast<std::size_t>(d) >= l.connections[k].size()) continue;
+      const int m = l.connections[k][static_cast<std::size_t>(d)];
+      if (m < 0 || static_cast<std::size_t>(m) >= n) continue;
+      if (l.colors[k] == 0)
+        notes.push_back("uncoloured knot " + std::to_string(k) + " has a line step");
+      else if (l.colors[static_cast<std::size_t>(m)] == 0)
+        notes.push_back("knot " + std::to_string(k) + " (colour " + std::to_string(l.colors[k]) + ") steps onto knot " +
+                        std::to_string(m) + " of colour 0");
+    }
   const int maxColor = l.MaxColor();
   for (int c = 1; c <= maxColor && static_cast<std::size_t>(c) <= n && notes.size() < kMaxLevelProblems; ++c)
     if (!used.count(c)) notes.push_back("colour " + std::to_string(c) + " has no knots");

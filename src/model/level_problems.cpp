@@ -93,7 +93,10 @@ std::vector<std::string> Check(const KnotLIst& l, bool withSolution) {
     }
   }
 
-  // Line steps: into the knot's own list, onto its own colour.
+  // Line steps: into the knot's own list, and never onto a knot of another
+  // colour. A line may pass through uncoloured knots (a level may store the
+  // solution's path without colouring all of it): the player colours them
+  // by drawing, the hint by drawing the line.
   bool stepsOk = adjacencyOk && colorsOk;
   for (std::size_t k = 0; k < n; ++k) {
     const int d = l.direction[k];
@@ -106,18 +109,16 @@ std::vector<std::string> Check(const KnotLIst& l, bool withSolution) {
     }
     if (!adjacencyOk || !withSolution) continue;
     const int m = l.connections[k][static_cast<std::size_t>(d)];
-    if (l.colors[k] == 0) {
-      f.Add("uncoloured knot " + S(k) + " has a line step");
-      stepsOk = false;
-    } else if (l.colors[static_cast<std::size_t>(m)] != l.colors[k]) {
-      f.Add("knot " + S(k) + " (colour " + I(l.colors[k]) + ") steps onto knot " + I(m) + " of colour " +
-            I(l.colors[static_cast<std::size_t>(m)]));
+    const int cm = l.colors[static_cast<std::size_t>(m)];
+    if (l.colors[k] != 0 && cm != 0 && cm != l.colors[k]) {
+      f.Add("knot " + S(k) + " (colour " + I(l.colors[k]) + ") steps onto knot " + I(m) + " of colour " + I(cm));
       stepsOk = false;
     }
   }
   if (!stepsOk || !withSolution) return f.Take();
 
-  // Lines: each colour one line from its start end to its finish end.
+  // Lines: each colour one line from its start end to its finish end, over
+  // every knot of the colour.
   std::map<int, std::size_t> counts;
   for (int c : l.colors)
     if (c > 0) ++counts[c];
@@ -135,16 +136,17 @@ std::vector<std::string> Check(const KnotLIst& l, bool withSolution) {
       continue;
     }
     const int start = l.direction[static_cast<std::size_t>(e[0])] != -1 ? e[0] : e[1];
-    std::size_t visited = 1;
+    std::size_t own = 1, steps = 0;
     int k = start;
-    while (l.GetNextKnot(k) != -1 && visited <= count) {
+    while (l.GetNextKnot(k) != -1 && steps <= n) {
       k = l.GetNextKnot(k);
-      ++visited;
+      ++steps;
+      if (l.colors[static_cast<std::size_t>(k)] == c) ++own;
     }
-    if (visited > count)
+    if (steps > n || own > count)
       f.Add(colour + "'s line runs in a circle");
-    else if (visited != count || l.direction[static_cast<std::size_t>(k)] != -1 || k == start)
-      f.Add(colour + "'s line from knot " + I(start) + " reaches " + S(visited) + " of its " + S(count) + " knots");
+    else if (own != count || l.colors[static_cast<std::size_t>(k)] != c || k == start)
+      f.Add(colour + "'s line from knot " + I(start) + " reaches " + S(own) + " of its " + S(count) + " knots");
   }
   return f.Take();
 }

@@ -96,6 +96,22 @@ TEST(HostileLevels, DecodedAndCheckedWithOneReasonEach) {
   }
 }
 
+// Not every odd level is damaged: a stored solution may pass through knots
+// it leaves uncoloured (the player colours them by drawing), and a level may
+// leave knots off every line.
+TEST(HostileLevels, LinesOverUncolouredKnotsArePlayable) {
+  KnotLIst l = KnotLIst::CreatePlane(3, 1, 2);
+  l.colors = {1, 0, 1};
+  l.direction = {l.FindConnectionTo(0, 1), l.FindConnectionTo(1, 2), -1};
+  EXPECT_TRUE(LevelProblems(l).empty()) << LevelProblems(l).front();
+  KnotLIst loose = Rows();
+  loose.colors[4] = 0;  // the middle of the blue row, its line stepping over it
+  EXPECT_TRUE(LevelProblems(loose).empty()) << LevelProblems(loose).front();
+  loose.direction[4] = -1;  // now the blue line stops short of its finish
+  ASSERT_FALSE(LevelProblems(loose).empty());
+  EXPECT_EQ(LevelProblems(loose).front().rfind("colour 2", 0), 0u) << LevelProblems(loose).front();
+}
+
 TEST(HostileLevels, ManyFaultsMakeABoundedReport) {
   KnotLIst l = Rows();
   for (int i = 0; i < 10000; ++i) l.connections[0].push_back(1000 + i);
