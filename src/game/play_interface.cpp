@@ -12,6 +12,7 @@
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/number_colorized_text.h"
+#include "play/stroke_history.h"
 #include "play/win_screen.h"
 #include "progress/fill_stars_level_finsihed.h"
 #include "progress/hint_connector.h"
@@ -146,6 +147,17 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   // Over the dark background the track is lighter than on the win card.
   pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}}, kButton);
   pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
+
+  // Undo and restart over the experience read-out, where the thumb is: on a
+  // narrow canvas there is no room between the bar and the hint button.
+  pi.undoButton = IconButton(s, "Undo", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {150, 150}, {48, 222}}, "undo");
+  pi.restartButton =
+      IconButton(s, "Restart", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {150, 150}, {222, 222}}, "restart");
+  for (engine::Button* b : {pi.undoButton, pi.restartButton}) {
+    auto* dim = b->Object()->AddComponent<DimWithControl>();
+    dim->control = b;
+    dim->graphics = {b->Object()->FindChild("Icon")->GetComponent<engine::Image>()};
+  }
 
   // The hint button, bottom right, with the hints left on it.
   pi.hintButton = IconButton(s, "Hint", pi.gameInterface, {{1, 0}, {1, 0}, {1, 0}, {190, 190}, {-48, 60}}, "hint");
@@ -347,6 +359,10 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   pi.hintConnector->instantiator = ps.instantiator;
   pi.hintConnector->ipc = ps.input;
 
+  pi.history = logic->AddComponent<StrokeHistory>();
+  pi.history->input = ps.input;
+  pi.history->instantiator = ps.instantiator;
+
   SceneObject* post = s.CreateObject("Post Processing");
   pi.volume = post->AddComponent<engine::PostProcessVolume>();
   pi.volume->profile = std::make_shared<engine::PostProcessProfile>();
@@ -395,6 +411,17 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
     pi.menuButton->Object()->SetActive(false);
     pi.nextButton->GetComponent<RectTransform>()->SetAnchoredPosition({0, 70});
   }
+  StrokeHistory* history = pi.history;
+  engine::Button* undo = pi.undoButton;
+  engine::Button* restart = pi.restartButton;
+  undo->onPress.Add([history] { history->Undo(); });
+  restart->onPress.Add([history] { history->Restart(); });
+  auto refresh = [history, undo, restart] {
+    undo->interactable = history->CanUndo();
+    restart->interactable = history->CanRestart();
+  };
+  refresh();
+  history->onChanged.Add(refresh);
   pi.backButton->onPress.Add([gc] { gc->Leave(); });
   pi.menuButton->onPress.Add([gc] { gc->Leave(); });
   WinScreen* win = pi.win;

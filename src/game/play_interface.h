@@ -4,7 +4,8 @@
 // units; touch targets of 150 units and more, about 55 CSS pixels on a
 // phone):
 //
-//   in game   back (top left), experience level and bar (bottom left), the
+//   in game   back (top left), experience level and bar (bottom left), undo
+//             and restart over them, the
 //             hint button with the hints left (bottom right), and in its
 //             place, once the hints have run out, the ad button that earns
 //             one (a "+1 hint" notice floats up over it); the colours
@@ -42,6 +43,7 @@ class HintsAnalytics;
 class ProgressBar;
 class RectRandomSpawner;
 class RewardedAdsButton;
+class StrokeHistory;
 class WinScreen;
 
 namespace game {
@@ -86,6 +88,9 @@ struct PlayInterface {
   HintButton* hintButtonSwitch = nullptr;  // shows one of the two
   RectRandomSpawner* gameHintNotices = nullptr;  // "+1 hint" over the ad button
   engine::Button* backButton = nullptr;
+  StrokeHistory* history = nullptr;        // undo and restart
+  engine::Button* undoButton = nullptr;    // bottom left, dimmed with nothing to take back
+  engine::Button* restartButton = nullptr; // beside it, dimmed with no line drawn
   engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
   ProgressBar* levelBar = nullptr;        // in game
   engine::Text* winLevelLabel = nullptr;  // the game controller's "Level " label

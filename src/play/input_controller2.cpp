@@ -100,6 +100,7 @@ void InputController2::SelectKnot(Vector3 position) {
   }
   if (!knot) return;
   if (knot->Locked() || knot->Color() == 0) return;
+  onStrokeStarting.Raise(knot);
   if (std::shared_ptr<ILine> line = knot->Line()) {
     if (knot->End()) {
       line->RemoveAll();
