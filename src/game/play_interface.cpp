@@ -50,6 +50,19 @@ constexpr Color kStarOff{0.32f, 0.35f, 0.43f, 1};
 constexpr Color kTrack{0.05f, 0.06f, 0.08f, 0.9f};
 constexpr Color kXpFill{0.36f, 0.78f, 0.98f, 1};
 
+// Hides its object once the player starts a stroke: a notice has been seen
+// by then.
+class HideOnFirstStroke : public engine::ComponentOf<HideOnFirstStroke> {
+ public:
+  InputController2* input = nullptr;
+
+ protected:
+  void EachFrame() override {
+    if (input && input->Selected()) Object()->SetActive(false);
+  }
+  void AfterClone(const engine::CloneMap& map) override { map.Remap(input); }
+};
+
 struct Place {
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
@@ -157,6 +170,17 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
     auto* dim = b->Object()->AddComponent<DimWithControl>();
     dim->control = b;
     dim->graphics = {b->Object()->FindChild("Icon")->GetComponent<engine::Image>()};
+  }
+
+  // The puzzle's code under the colours read-out, for passing on.
+  if (!ps.code.empty())
+    pi.codeLabel = Label(s, "Code", pi.gameInterface, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 70}, {0, -196}}, "Puzzle " + ps.code,
+                         40, kDim);
+  // A notice (a code that opened nothing) stays until the player starts.
+  if (!ps.notice.empty()) {
+    SceneObject* box = Panel(s, "Notice", pi.gameInterface, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {960, 220}, {0, -290}}, kCard);
+    box->GetComponent<engine::Image>()->raycastTarget = false;
+    pi.notice = Label(s, "Text", box, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -30}, {0, 0}}, ps.notice, 42);
   }
 
   // The hint button, bottom right, with the hints left on it.
@@ -276,6 +300,13 @@ void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInte
   pi.hintNotices->minRotation = -12;
   pi.hintNotices->maxRotation = 12;
 
+  // The code and the control that shares its link, over the other controls.
+  if (!ps.code.empty()) {
+    pi.winCode = Label(s, "Code", card, {{0, 0}, {1, 0}, {0, 0}, {-300, 130}, {40, 270}}, "Puzzle " + ps.code, 48, kTextColor,
+                       engine::TextAlignment::MiddleLeft);
+    pi.shareButton = IconButton(s, "Share", card, {{1, 0}, {1, 0}, {1, 0}, {240, 130}, {-40, 270}}, "share", kButton);
+  }
+
   // Controls: the next level, and the menu.
   pi.nextButton = IconButton(s, "Next Level", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {70, 70}}, "next",
                              kAccent, "Next");
@@ -326,6 +357,8 @@ void WireAdButton(engine::Scene& s, PlayInterface& pi, const PlayInterfaceSettin
 }
 
 }  // namespace
+
+std::string PuzzleLinkQuery(const std::string& code) { return "p=" + code; }
 
 PlayInterface& CurrentPlayInterface() {
   static PlayInterface pi;
@@ -424,6 +457,12 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   history->onChanged.Add(refresh);
   pi.backButton->onPress.Add([gc] { gc->Leave(); });
   pi.menuButton->onPress.Add([gc] { gc->Leave(); });
+  if (pi.shareButton) {
+    engine::Engine* eng = &s.GetEngine();
+    const std::string code = ps.code;
+    pi.shareButton->onPress.Add([eng, code] { eng->Share(PuzzleLinkQuery(code), "Knotwork puzzle " + code); });
+  }
+  if (pi.notice) pi.notice->Object()->Parent()->AddComponent<HideOnFirstStroke>()->input = ps.input;
   WinScreen* win = pi.win;
   pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "core/log.h"
 #include "core/random.h"
@@ -51,6 +53,13 @@ constexpr struct {
 // The player's choice with a fresh seed (drawn from the shared random
 // source, so a test that seeds it gets the same puzzle every run).
 PuzzleRecipe RecipeFor(const GeneratorOptions& g) {
+  if (!g.code.empty()) {
+    try {
+      return PuzzleRecipe::FromCode(g.code);
+    } catch (const std::invalid_argument& e) {
+      Log::Error(std::string("Play scene: ") + e.what() + "; a puzzle of the chosen kind instead");
+    }
+  }
   const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
   PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
   if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
@@ -73,6 +82,15 @@ float BoundingRadius(const KnotLIst& list, Vector3 scale) {
 }
 
 }  // namespace
+
+std::string PuzzleCodeProblem(const std::string& code) {
+  try {
+    PuzzleRecipe::FromCode(code);
+    return "";
+  } catch (const std::invalid_argument& e) {
+    return std::string("That code opens no puzzle: ") + e.what() + ".";
+  }
+}
 
 bool ParsePuzzleShape(const std::string& name, PuzzleShape& shape) {
   for (const auto& entry : kShapeNames)
@@ -115,7 +133,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     recipe = RecipeFor(gen);
     lattice = recipe->Lattice();
     // Progress is kept per puzzle: the code names this one.
-    StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::level = ps.code = recipe->Code();
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
 
@@ -294,6 +312,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.looks = AddLooks(scene, ps);
 
   // --- Interface, win and progress ----------------------------------------------------
+  ps.notice = options.notice;
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
 

@@ -98,6 +98,10 @@ class Backend {
   // Whether input comes from fingers (the browser on a phone): the game then
   // sizes its controls for touch.
   virtual bool TouchScreen() const { return false; }
+
+  // Hands a link to this game with `query` to the share sheet or the
+  // clipboard; without an address of its own, copies `text`.
+  virtual void Share(const std::string& query, const std::string& text) {}
 };
 
 // The backend of this build: SDL2 on the desktop, html5 in the browser.

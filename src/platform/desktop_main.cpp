@@ -1,10 +1,12 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
+//   knotwork [--shape NAME] [--size N] [--colors N] [--code CODE] [--window WxH] [--fps N]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
-// with no arguments, a small cube.
+// with no arguments, a small cube. --code opens the puzzle a code names
+// (shown on the play screen and the win card), the same as the browser's
+// ?p=CODE.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +28,11 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--code CODE] [--window WxH] [--fps N]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
                "  --colors  colours to link (4)\n"
+               "  --code    a puzzle code, e.g. C4-5-K7Q2X: exactly that puzzle\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -84,6 +87,10 @@ int main(int argc, char** argv) {
       if (!ParseInt(v, 1, 40, play.generator.size)) fail("--size takes a whole number from 1 to 40");
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+    } else if (a == "--code") {
+      const std::string problem = game::PuzzleCodeProblem(v);
+      if (!problem.empty()) fail(problem);
+      play.generator.code = v;
     } else if (a == "--fps") {
       if (!ParseInt(v, 0, 1000, options.maxFps)) fail("--fps takes a whole number (0: no cap)");
     } else if (a == "--window") {

@@ -115,6 +115,14 @@ std::vector<Step> Steps(Icon icon) {
       fill(u);
       break;
     }
+    case Icon::Share: {
+      // A box with an arrow leaving it upwards.
+      Shape b = Stroke({{0.34f, 0.42f}, {0.2f, 0.42f}, {0.2f, 0.88f}, {0.8f, 0.88f}, {0.8f, 0.42f}, {0.66f, 0.42f}}, 0.09f);
+      b.Add(Stroke({{0.5f, 0.64f}, {0.5f, 0.2f}}, 0.1f));
+      b.Add(Polygon{{0.5f, 0.06f}, {0.7f, 0.28f}, {0.3f, 0.28f}});
+      fill(b);
+      break;
+    }
     case Icon::Dot:
     case Icon::Count:
       fill(poly(Circle({0.5f, 0.5f}, 0.42f, 64)));
@@ -130,7 +138,7 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 }
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
-                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot", "undo"};
+                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot", "undo", "share"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 

@@ -1,7 +1,8 @@
 // The game in a phone's browser. The page shell (web/index.html) gives it a
 // canvas filling the screen; this waits for the stored progress to load
 // from the browser's database, then runs the play scene on a generated
-// puzzle (the address may choose one: ?shape=torus&size=4&colors=5) and
+// puzzle (the address may choose one: ?shape=torus&size=4&colors=5, or name
+// it by its code: ?p=C4-5-K7Q2X) and
 // keeps the database up to date with what the game writes.
 #include <emscripten.h>
 
@@ -64,6 +65,13 @@ void Tick() {
     game::ParsePuzzleShape(Query("shape"), play.generator.shape);
     play.generator.size = QueryInt("size", 1, 12, 3);
     play.generator.colors = QueryInt("colors", 1, 39, 4);
+    // A shared link: the code alone chooses the puzzle. One that opens
+    // nothing leaves the choice above and says why over the puzzle.
+    if (const std::string code = Query("p"); !code.empty()) {
+      play.notice = game::PuzzleCodeProblem(code);
+      if (play.notice.empty()) play.generator.code = code;
+      else play.notice += " Here is a new puzzle instead.";
+    }
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
