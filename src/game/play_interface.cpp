@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "core/log.h"
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
 #include "play/game_controller.h"
 #include "play/input_controller2.h"
@@ -463,6 +465,27 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
     pi.shareButton->onPress.Add([eng, code] { eng->Share(PuzzleLinkQuery(code), "Knotwork puzzle " + code); });
   }
   if (pi.notice) pi.notice->Object()->Parent()->AddComponent<HideOnFirstStroke>()->input = ps.input;
+  // Today's daily puzzle says so, and its win counts toward the streak
+  // (the day it was opened on, should the clock pass midnight meanwhile).
+  const std::int64_t today = TodayUtc();
+  if (!ps.code.empty() && ps.code == DailyCode(today)) {
+    if (pi.codeLabel) pi.codeLabel->text = "Daily puzzle " + DateText(today) + "  " + ps.code;
+    engine::Text* winCode = pi.winCode;
+    const std::string code = ps.code;
+    gc->onWin.Add([today, winCode, code] {
+      DailyRecord record = DailyRecord::Load();
+      if (record.Solve(today)) {
+        try {
+          record.Save();
+        } catch (const std::exception& e) {
+          Log::Error(std::string("The daily streak could not be saved: ") + e.what());
+        }
+      }
+      const int streak = record.Streak(today);
+      if (winCode)
+        winCode->text = "Daily puzzle: " + std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row\nPuzzle " + code;
+    });
+  }
   WinScreen* win = pi.win;
   pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
 

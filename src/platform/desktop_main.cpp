@@ -1,6 +1,6 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--window WxH] [--fps N]
+//   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--window WxH] [--fps N]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
@@ -15,6 +15,7 @@
 
 #include "core/log.h"
 #include "engine/engine.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
 #include "generation/recipe.h"
@@ -29,12 +30,13 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--window WxH] [--fps N]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
                "  --colors  colours to link (the usual for the size)\n"
                "  --recipe  a puzzle recipe, e.g. \"cube size=4 colors=8 seed=3\" (instead of the three above)\n"
                "  --code    a puzzle code, e.g. C4-5-K7Q2X: exactly that puzzle (instead of all above)\n"
+               "  --daily   today's daily puzzle (the same for everyone, from the date in UTC)\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
+    }
+    if (a == "--daily") {
+      play.generator.code = game::DailyCode(game::TodayUtc());
+      continue;
     }
     if (!v) fail(a + " needs a value");
     if (a == "--shape") {

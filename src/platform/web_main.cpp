@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
 #include "platform/app.h"
@@ -68,6 +69,9 @@ void Tick() {
     game::ChooseWithinOffers(play.generator);
     // A shared link: the code alone chooses the puzzle. One that opens
     // nothing leaves the choice above and says why over the puzzle.
+    // ?daily: today's daily puzzle.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('daily') ? 1 : 0; }))
+      play.generator.code = game::DailyCode(game::TodayUtc());
     if (const std::string code = Query("p"); !code.empty()) {
       play.notice = game::PuzzleCodeProblem(code);
       if (play.notice.empty()) play.generator.code = code;

@@ -4,6 +4,7 @@
 // opens nothing says so over a fresh puzzle until the player starts.
 #include <gtest/gtest.h>
 
+#include "game/daily_puzzle.h"
 #include "generation/recipe.h"
 #include "win_fixture.h"
 
@@ -75,6 +76,25 @@ TEST_F(Codes, ACodeThatOpensNothingSaysWhyUntilThePlayerStarts) {
   EXPECT_TRUE(pi.notice->Object()->ActiveInHierarchy());
   DrawPart(1, 2);
   EXPECT_FALSE(pi.notice->Object()->ActiveInHierarchy());
+}
+
+TEST_F(Codes, SolvingTodaysDailyPuzzleCountsTowardTheStreakOnce) {
+  const std::int64_t today = TodayUtc();
+  DailyRecord before;
+  ASSERT_TRUE(before.Solve(today - 1));
+  before.Save();
+  for (int run = 0; run < 2; ++run) {
+    PlaySceneOptions options = Generated(PuzzleShape::Cube, 3, 4);
+    options.generator.code = DailyCode(today);
+    LoadGame(options);
+    EXPECT_NE(pi.codeLabel->text.find("Daily puzzle " + DateText(today)), std::string::npos) << pi.codeLabel->text;
+    SolveAll();
+    ASSERT_TRUE(pi.gameController->HasWon());
+    EXPECT_EQ(pi.winCode->text, "Daily puzzle: 2 days in a row\nPuzzle " + DailyCode(today)) << "run " << run;
+  }
+  const DailyRecord after = DailyRecord::Load();
+  EXPECT_EQ(after.Streak(today), 2);
+  EXPECT_EQ(after.Solved(), 2) << "solving it again the same day counts once";
 }
 
 }  // namespace
