@@ -14,6 +14,7 @@
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/number_colorized_text.h"
+#include "play/static_level_dat.h"
 #include "play/stroke_history.h"
 #include "play/win_screen.h"
 #include "progress/fill_stars_level_finsihed.h"
@@ -63,6 +64,26 @@ class HideOnFirstStroke : public engine::ComponentOf<HideOnFirstStroke> {
     if (input && input->Selected()) Object()->SetActive(false);
   }
   void AfterClone(const engine::CloneMap& map) override { map.Remap(input); }
+};
+
+// Shows the code of the puzzle on the board: "Try another" after a failed
+// puzzle gives the same choice a new seed, and with it a new code.
+class PuzzleCodeText : public engine::ComponentOf<PuzzleCodeText> {
+ public:
+  engine::Text* text = nullptr;
+  std::string prefix = "Puzzle ";
+
+ protected:
+  void EachFrame() override {
+    if (text && StaticLevelDat::level != shown_) {
+      shown_ = StaticLevelDat::level;
+      text->text = prefix + shown_;
+    }
+  }
+  void AfterClone(const engine::CloneMap& map) override { map.Remap(text); }
+
+ private:
+  std::string shown_;
 };
 
 struct Place {
@@ -459,20 +480,29 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   history->onChanged.Add(refresh);
   pi.backButton->onPress.Add([gc] { gc->Leave(); });
   pi.menuButton->onPress.Add([gc] { gc->Leave(); });
+  PuzzleCodeText* shownCode = nullptr;
+  if (pi.codeLabel) {
+    shownCode = pi.codeLabel->Object()->AddComponent<PuzzleCodeText>();
+    shownCode->text = pi.codeLabel;
+  }
   if (pi.shareButton) {
     engine::Engine* eng = &s.GetEngine();
-    const std::string code = ps.code;
-    pi.shareButton->onPress.Add([eng, code] { eng->Share(PuzzleLinkQuery(code), "Knotwork puzzle " + code); });
+    // The puzzle's name is its code, and it is the one on the board now.
+    pi.shareButton->onPress.Add([eng] {
+      const std::string code = StaticLevelDat::level;
+      eng->Share(PuzzleLinkQuery(code), "Knotwork puzzle " + code);
+    });
   }
   if (pi.notice) pi.notice->Object()->Parent()->AddComponent<HideOnFirstStroke>()->input = ps.input;
   // Today's daily puzzle says so, and its win counts toward the streak
   // (the day it was opened on, should the clock pass midnight meanwhile).
   const std::int64_t today = TodayUtc();
   if (!ps.code.empty() && ps.code == DailyCode(today)) {
-    if (pi.codeLabel) pi.codeLabel->text = "Daily puzzle " + DateText(today) + "  " + ps.code;
+    if (shownCode) shownCode->prefix = "Daily puzzle " + DateText(today) + "  ";
     engine::Text* winCode = pi.winCode;
     const std::string code = ps.code;
     gc->onWin.Add([today, winCode, code] {
+      if (StaticLevelDat::level != code) return;  // another puzzle took its place
       DailyRecord record = DailyRecord::Load();
       if (record.Solve(today)) {
         try {

@@ -18,6 +18,7 @@
 #include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
+#include "play/static_level_dat.h"
 #include "settings/audio_settings.h"
 #include "settings/background_setting.h"
 #include "settings/color_setting.h"
@@ -161,7 +162,8 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     const game::PlayScene& ps = game::CurrentPlayScene();
-    const std::string code = ps.instantiator == inst ? ps.code : "";
+    // A generated puzzle's name is its code (a new seed gives a new one).
+    const std::string code = ps.instantiator == inst && !ps.code.empty() ? StaticLevelDat::level : "";
     out += ",\"code\":\"" + code + "\",\"levelBytes\":\"" + hex + "\",\"levelSize\":" + std::to_string(bytes.size());
   }
   out += ",\"solved\":" + std::string(inst->AllLinesConnected() ? "true" : "false");
