@@ -10,6 +10,7 @@
 #include "engine/widgets.h"
 #include "game/daily_puzzle.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "play/game_controller.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
@@ -519,6 +520,7 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   WinScreen* win = pi.win;
   pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
 
+  AddTimeTrial(s, ps, pi);
   CurrentPlayInterface() = pi;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "game/daily_puzzle.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "game/scenes.h"
 #include "platform/app.h"
 #include "platform/web_storage.h"
@@ -69,6 +70,9 @@ void Tick() {
     game::ChooseWithinOffers(play.generator);
     // A shared link: the code alone chooses the puzzle. One that opens
     // nothing leaves the choice above and says why over the puzzle.
+    // ?trial: a time trial on the chosen shape.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('trial') ? 1 : 0; }))
+      game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
     // ?daily: today's daily puzzle.
     if (EM_ASM_INT({ return new URLSearchParams(location.search).has('daily') ? 1 : 0; }))
       play.generator.code = game::DailyCode(game::TodayUtc());
