@@ -64,6 +64,11 @@ void Engine::OpenAddress(const std::string& url) {
   if (onOpenAddress) onOpenAddress(url);
 }
 
+void Engine::Share(const std::string& query, const std::string& text) {
+  shared_.push_back(query + " " + text);
+  if (onShare) onShare(query, text);
+}
+
 void Engine::LoadScene(int buildIndex) {
   loader_.Get(buildIndex);  // an unknown index fails here, before anything changes
   if (inFrame_ || scene_->hookDepth_ > 0 || scene_->loading_)

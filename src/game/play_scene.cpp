@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "core/log.h"
 #include "core/random.h"
@@ -53,10 +55,17 @@ constexpr struct {
 
 // The player's choice with a fresh seed (drawn from the shared random
 // source, so a test that seeds it gets the same puzzle every run), or the
-// recipe the options name. A choice no recipe allows falls back to the
-// shape's usual puzzle, with the reason in the log.
+// puzzle code or recipe the options name. A choice no recipe allows falls
+// back to the shape's usual puzzle, with the reason in the log.
 PuzzleRecipe RecipeFor(const PlaySceneOptions& options) {
   const GeneratorOptions& g = options.generator;
+  if (!g.code.empty()) {
+    try {
+      return PuzzleRecipe::FromCode(g.code);
+    } catch (const std::invalid_argument& e) {
+      Log::Error(std::string("Play scene: ") + e.what() + "; a puzzle of the chosen kind instead");
+    }
+  }
   const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
   try {
     if (!options.recipe.empty()) return PuzzleRecipe::Parse(options.recipe);
@@ -87,6 +96,15 @@ float BoundingRadius(const KnotLIst& list, Vector3 scale) {
 }
 
 }  // namespace
+
+std::string PuzzleCodeProblem(const std::string& code) {
+  try {
+    PuzzleRecipe::FromCode(code);
+    return "";
+  } catch (const std::invalid_argument& e) {
+    return std::string("That code opens no puzzle: ") + e.what() + ".";
+  }
+}
 
 bool ParsePuzzleShape(const std::string& name, PuzzleShape& shape) {
   for (const auto& entry : kShapeNames)
@@ -152,7 +170,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     lattice = recipe->Lattice();
     // Progress is kept per puzzle: the code names this one. It belongs to
     // no level chain, so the win screen follows no stored level's next one.
-    StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::level = ps.code = recipe->Code();
     StaticLevelDat::obj = nullptr;
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
@@ -351,6 +369,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.looks = AddLooks(scene, ps);
 
   // --- Interface, win and progress ----------------------------------------------------
+  ps.notice = options.notice;
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
   {
