@@ -1,12 +1,15 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]
+//   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE]
+//            [--daily] [--trial] [--window WxH] [--fps N]
 //
 // Opens the start scene, which leads to the main menu. --level opens the
 // play scene on a stored level file instead (for level designers), and
 // --shape, --size, --colors or --recipe on a puzzle made by the shape's
 // generating factory (plane, cube, cuboid, prism, cylinder, ball, torus,
-// pyramid, octahedron).
+// pyramid, octahedron). --code opens the puzzle a code names (shown on the
+// play screen and the win card), the same as the browser's ?p=CODE; --daily
+// today's daily puzzle; --trial a time trial on the shape.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +19,10 @@
 #include "core/log.h"
 #include "engine/engine.h"
 #include "game/build_indices.h"
+#include "game/daily_puzzle.h"
 #include "game/main_menu_scene.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "game/scenes.h"
 #include "generation/recipe.h"
 #include "model/knot_list_save_system.h"
@@ -34,13 +39,16 @@ using namespace knotwork;
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS]\n"
-               "                [--window WxH] [--fps N]\n"
-               "  with none of --level, --shape, --size, --colors, --recipe: the main menu\n"
+               "                [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]\n"
+               "  with none of --level, --shape, --size, --colors, --recipe, --code, --daily, --trial: the main menu\n"
                "  --level   play a stored level file (named after the file)\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
                "  --colors  colours to link (the usual for the size)\n"
                "  --recipe  a puzzle recipe, e.g. \"cube size=4 colors=8 seed=3\" (instead of the three above)\n"
+               "  --code    a puzzle code, e.g. C4-5-K7Q2X: exactly that puzzle (instead of all above)\n"
+               "  --daily   today's daily puzzle (the same for everyone, from the date in UTC)\n"
+               "  --trial   a time trial: puzzles of the chosen shape against a three-minute clock\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
   platform::AppOptions options;
   int firstScene = game::kStartSceneBuildIndex;
   std::string levelFile;
+  bool trial = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -91,6 +100,16 @@ int main(int argc, char** argv) {
       Usage(stdout);
       return 0;
     }
+    if (a == "--trial") {
+      trial = true;
+      firstScene = game::kPlaySceneBuildIndex;
+      continue;
+    }
+    if (a == "--daily") {
+      play.generator.code = game::DailyCode(game::TodayUtc());
+      firstScene = game::kPlaySceneBuildIndex;
+      continue;
+    }
     if (!v) fail(a + " needs a value");
     if (a == "--level") {
       levelFile = v;
@@ -102,6 +121,11 @@ int main(int argc, char** argv) {
       firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+      firstScene = game::kPlaySceneBuildIndex;
+    } else if (a == "--code") {
+      const std::string problem = game::PuzzleCodeProblem(v);
+      if (!problem.empty()) fail(problem);
+      play.generator.code = v;
       firstScene = game::kPlaySceneBuildIndex;
     } else if (a == "--recipe") {
       try {
@@ -142,6 +166,7 @@ int main(int argc, char** argv) {
   game::MainMenuSettings().backQuits = true;
   game::ChooseWithinOffers(play.generator);
 
+  if (trial) game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
   options.firstScene = firstScene;
   platform::App app;

@@ -1,9 +1,10 @@
 // The game in a phone's browser. The page shell (web/index.html) gives it a
 // canvas filling the screen; this waits for the stored progress to load
 // from the browser's database, then opens the start scene (or, when the
-// address chooses one, a generated puzzle: ?shape=torus&size=4&colors=5),
-// keeps the database up to date with what the game writes, and turns the
-// browser's back gesture into the game's back key while a puzzle is open.
+// address chooses one, a generated puzzle: ?shape=torus&size=4&colors=5, or
+// one named by its code: ?p=C4-5-K7Q2X, ?daily, ?trial), keeps the database
+// up to date with what the game writes, and turns the browser's back gesture
+// into the game's back key while a puzzle is open.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -13,8 +14,10 @@
 
 #include "engine/engine.h"
 #include "game/build_indices.h"
+#include "game/daily_puzzle.h"
 #include "game/main_menu_scene.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "game/scenes.h"
 #include "platform/app.h"
 #include "platform/web_backend.h"
@@ -73,8 +76,23 @@ void Tick() {
     play.generator.size = QueryInt("size", 1, 40, 0);  // 0: the shape's usual ones
     play.generator.colors = QueryInt("colors", 1, 64, 0);
     game::ChooseWithinOffers(play.generator);
-    const bool direct = !Query("shape").empty() || !Query("size").empty() || !Query("colors").empty();
     game::MainMenuSettings().backQuits = false;  // a page is left by the browser
+    // A shared link: the code alone chooses the puzzle. One that opens
+    // nothing leaves the choice above and says why over the puzzle.
+    // ?trial: a time trial on the chosen shape.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('trial') ? 1 : 0; }))
+      game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
+    // ?daily: today's daily puzzle.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('daily') ? 1 : 0; }))
+      play.generator.code = game::DailyCode(game::TodayUtc());
+    if (const std::string code = Query("p"); !code.empty()) {
+      play.notice = game::PuzzleCodeProblem(code);
+      if (play.notice.empty()) play.generator.code = code;
+      else play.notice += " Here is a new puzzle instead.";
+    }
+    const bool direct = !Query("shape").empty() || !Query("size").empty() || !Query("colors").empty() ||
+                        !Query("p").empty() ||
+                        EM_ASM_INT({ var q = new URLSearchParams(location.search); return q.has('trial') || q.has('daily') ? 1 : 0; });
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
