@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 #include "game/build_indices.h"
+#include "game/menu_extras.h"
 #include "game/options_screen.h"
 #include "game/palette.h"
 #include "game/play_scene.h"
@@ -165,8 +166,10 @@ void MainMenuController::OnDestroy() { loadFailed_ = Subscription(); }
 
 void MainMenuController::EachFrame() {
   if (Input().KeyWentDown(engine::Key::Escape)) {
-    // One step up: the endless choice back to the pack, else out.
-    if (Memory().endless && ChosenPack() >= 0) {
+    // One step up: an open page closed, the endless choice back to the
+    // pack, else out.
+    if (CloseMenuExtrasPage(GetScene())) {
+    } else if (Memory().endless && ChosenPack() >= 0) {
       ChoosePack(ChosenPack());
     } else if (MainMenuSettings().backQuits) {
       GetEngine().Quit();
@@ -417,7 +420,8 @@ void SetUpMainMenu(engine::Scene& s, MainMenu* out) {
 
   // The level grid: a scroll view whose viewport starts at its top, the
   // content's rows below it (snapping keeps a row at the top).
-  const Place areaPortrait{{0, 0}, {1, 1}, {0.5f, 1}, {-80, -(990 + 40)}, {0, -990}};
+  // (Upright, the bar of further ways to play lies under it.)
+  const Place areaPortrait{{0, 0}, {1, 1}, {0.5f, 1}, {-80, -(990 + 250)}, {0, -990}};
   const Place areaLandscape{{0.5f, 0}, {1, 1}, {0.5f, 1}, {-80, -(130 + 30)}, {0, -130}};
   SceneObject* levels = s.CreateObject("Levels", root);
   kit::Placed(levels, areaPortrait);
@@ -470,6 +474,9 @@ void SetUpMainMenu(engine::Scene& s, MainMenu* out) {
   m.colorsMore->onPress.Add([controller] { controller->StepColors(1); });
   m.playButton->onPress.Add([controller] { controller->PlayEndless(); });
   m.endlessPanel->SetActive(false);
+
+  // Daily, code, time trial, statistics: their bar and pages.
+  AddMenuExtras(s, root, controller);
 
   // A notice over the foot of the screen.
   SceneObject* notice = kit::Panel(s, "Notice", root, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {900, 120}, {0, 60}},

@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 #include "game/daily_puzzle.h"
+#include "game/play_record.h"
 #include "game/play_scene.h"
 #include "game/time_trial.h"
 #include "play/game_controller.h"
@@ -363,6 +364,7 @@ void WireHintButton(PlayInterface& pi) {
     // failure while drawing leaves the player's hints as they were).
     connector->Hint();
     if (!hints->SubtractHintWhenPossible()) return;
+    RecordHintUsed();
     analytics->SendHintUsedEvent();
   });
 }
@@ -527,6 +529,7 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
 
   AddTimeTrial(s, ps, pi);
+  AddPlayRecording(s, ps, pi);
   CurrentPlayInterface() = pi;
 }
 

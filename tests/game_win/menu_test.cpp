@@ -9,6 +9,7 @@
 #include "game/build_indices.h"
 #include "game/main_menu_scene.h"
 #include "game/scenes.h"
+#include "generation/recipe.h"
 #include "progress/level_behaviour.h"
 #include "progress/level_catalog.h"
 #include "progress/level_name_text.h"
@@ -316,7 +317,7 @@ TEST_F(MenuGame, TwoGeneratedPuzzlesFromTheMenuRecordTwoNames) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_NE(names[0], names[1]);
   for (const std::string& n : names) {
-    EXPECT_EQ(n.rfind("plane-", 0), 0u) << n;
+    EXPECT_EQ(PuzzleRecipe::FromCode(n).Shape(), "plane") << n;  // a generated puzzle is named by its code
     EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(n)) << n;
   }
 }
