@@ -127,7 +127,7 @@ void MenuExtrasController::ShowDaily() {
   const DailyRecord record = DailyRecord::Load();
   const int streak = record.Streak(today);
   const bool solved = record.SolvedOn(today);
-  parts.dailyDetail->text = (solved ? "Solved" : "New") + std::string(" · ") + Days(streak);
+  parts.dailyDetail->text = solved ? "Solved · streak " + std::to_string(streak) : "Streak " + std::to_string(streak);
   parts.dailyDetail->color = solved ? kit::kSolved : kit::kDim;
   if (SceneObject* icon = parts.dailyButton->Object()->FindChild("Icon"))
     icon->GetComponent<engine::Image>()->sprite = solved ? "tick" : "star";
@@ -188,7 +188,7 @@ void MenuExtrasController::Erase() {
 void MenuExtrasController::OpenCode() {
   const std::string problem = PuzzleCodeProblem(typed_);
   if (!problem.empty()) {
-    parts.codeProblem->text = Wrapped(problem, 40);
+    parts.codeProblem->text = Wrapped(problem, 36);
     return;
   }
   PlaySceneOptions& play = PlaySceneSettings();
@@ -301,18 +301,20 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
 
   // The code page: what is typed, why it opens nothing, the keypad, "Open".
   m.codePage = Page(s, root, "Code Page", "Puzzle code", c);
-  SceneObject* field = kit::Panel(s, "Typed Code", m.codePage, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {900, 170}, {0, -230}}, kit::kCard);
+  SceneObject* field = kit::Panel(s, "Typed Code", m.codePage, {{0, 1}, {1, 1}, {0.5f, 1}, {-120, 170}, {0, -230}}, kit::kCard);
   m.codeTyped = kit::Label(s, "Code", field, kit::Stretch(20), "", 84);
-  m.codeProblem = kit::Label(s, "Problem", m.codePage, kit::TopBand(420, 170, 60), "", 38,
+  m.codeProblem = kit::Label(s, "Problem", m.codePage, kit::TopBand(415, 180, 50), "", 42,
                              engine::Color{1.0f, 0.55f, 0.5f, 1});
   SceneObject* pad = s.CreateObject("Keypad", m.codePage);
-  kit::Placed(pad, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {1000, 6 * 150.0f}, {0, -610}});
+  kit::Placed(pad, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 6 * 150.0f}, {0, -610}});
   constexpr int kPadColumns = 7;
   const int keys = static_cast<int>(std::strlen(kCodeKeys));
   for (int i = 0; i <= keys; ++i) {
-    const Place p = kit::Cell(i % kPadColumns, i / kPadColumns, kPadColumns, 150, {-12, 136});
+    Place p = kit::Cell(i % kPadColumns, i / kPadColumns, kPadColumns, 150, {-12, 136});
     if (i == keys) {
-      m.codeErase = kit::IconButton(s, "Erase", pad, p, "undo");
+      // Two keys wide, after the last character.
+      p.anchorMax.x = std::min(1.0f, p.anchorMin.x + 2.0f / kPadColumns);
+      m.codeErase = kit::TextButton(s, "Erase", pad, p, "Delete", 48);
       m.codeErase->onPress.Add([c] { c->Erase(); });
       break;
     }
@@ -329,7 +331,7 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
   m.trialPage = Page(s, root, "Time Trial Page", "Time trial", c);
   kit::Label(s, "About", m.trialPage, kit::TopBand(200, 90, 60), "Solve as many as you can in 3:00", 44, kit::kDim);
   SceneObject* shapes = s.CreateObject("Shapes", m.trialPage);
-  kit::Placed(shapes, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {1000, 3 * 300.0f}, {0, -320}});
+  kit::Placed(shapes, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 3 * 300.0f}, {0, -320}});
   const auto& offers = ShapeOffers();
   for (size_t i = 0; i < offers.size(); ++i) {
     const int col = static_cast<int>(i % 3), row = static_cast<int>(i / 3);
@@ -348,22 +350,24 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
 
   // The statistics page: one row per shape, then the daily and hint lines.
   m.statsPage = Page(s, root, "Statistics Page", "Statistics", c);
-  SceneObject* table = s.CreateObject("Table", m.statsPage);
-  kit::Placed(table, {{0, 1}, {1, 1}, {0.5f, 1}, {-80, 90.0f * (offers.size() + 2)}, {0, -220}});
+  SceneObject* table = kit::Panel(s, "Table", m.statsPage,
+                                  {{0, 1}, {1, 1}, {0.5f, 1}, {-60, 90.0f * (offers.size() + 2) + 30}, {0, -210}}, kit::kCard);
+  table->GetComponent<engine::Image>()->raycastTarget = false;
   m.statsTable = kit::Label(s, "Summary", table, kit::TopBand(0, 90), "", 46);
   struct Column {
     const char* name;
+    const char* heading;
     float x0, x1;
   };
-  const Column columns[] = {{"Shape", 0, 0.32f}, {"Levels", 0.32f, 0.5f}, {"Won", 0.5f, 0.64f}, {"Best", 0.64f, 0.84f},
-                            {"Trial", 0.84f, 1}};
+  const Column columns[] = {{"Shape", "Shape", 0.03f, 0.32f}, {"Levels", "Levels", 0.32f, 0.5f},
+                            {"Won", "Won", 0.5f, 0.63f}, {"Best", "Fastest", 0.63f, 0.83f}, {"Trial", "Trial", 0.83f, 0.98f}};
   auto addRow = [&](const std::string& name, float top, const std::string& shapeTitle, engine::Color color) {
     SceneObject* row = s.CreateObject(name, table);
     kit::Placed(row, kit::TopBand(top, 90));
     for (const Column& col : columns) {
       const bool first = std::strcmp(col.name, "Shape") == 0;
       kit::Label(s, col.name, row, {{col.x0, 0}, {col.x1, 1}, {0.5f, 0.5f}, {-8, 0}, {0, 0}},
-                 first ? shapeTitle : col.name, 40, color,
+                 first ? shapeTitle : col.heading, 40, color,
                  first ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleCenter);
     }
   };

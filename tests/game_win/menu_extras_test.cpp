@@ -92,7 +92,7 @@ class MenuExtrasGame : public WinTest {
 TEST_F(MenuExtrasGame, TheDailyPuzzleOpensFromTheMenuAndItsWinShowsThereWithTheStreak) {
   StartGame();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(CurrentMenuExtras().dailyDetail->text, "New · 0 days");
+  EXPECT_EQ(CurrentMenuExtras().dailyDetail->text, "Streak 0");
 
   TapOn("Daily", 1);
   WaitForPlay();
@@ -104,7 +104,7 @@ TEST_F(MenuExtrasGame, TheDailyPuzzleOpensFromTheMenuAndItsWinShowsThereWithTheS
 
   BackToMenu();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(CurrentMenuExtras().dailyDetail->text, "Solved · 1 day");
+  EXPECT_EQ(CurrentMenuExtras().dailyDetail->text, "Solved · streak 1");
   EXPECT_EQ(CurrentMenuExtras().dailyButton->Object()->FindChild("Icon")->GetComponent<engine::Image>()->sprite, "tick");
 
   // The win is on the statistics page: the shape's count and a time, and
