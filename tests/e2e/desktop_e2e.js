@@ -193,9 +193,12 @@ async function wholeGame() {
           cmd.push('sleep', '0.08', 'mouseup', '1', 'sleep', '0.08');
           xdotool(xvfb.display, cmd);
         },
+        // A mouse drag on empty space turns the puzzle, as in the runs above.
         turn: async (spot, dx, dy) => {
-          const key = dx > 0 ? 'a' : dx < 0 ? 'd' : dy > 0 ? 'w' : 's';
-          xdotool(xvfb.display, ['windowfocus', wid, 'keydown', key, 'sleep', '0.25', 'keyup', key]);
+          const cmd = [...at(...spot), 'sleep', '0.05', 'mousedown', '1'];
+          for (let i = 1; i <= 6; i++) cmd.push('sleep', '0.03', ...at(spot[0] + dx * i / 6, spot[1] + dy * i / 6));
+          cmd.push('sleep', '0.05', 'mouseup', '1');
+          xdotool(xvfb.display, cmd);
         },
       };
       const shot = (file) => screenshot(xvfb.display, wid, path.join(artifacts, file));
