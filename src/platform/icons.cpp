@@ -107,6 +107,34 @@ std::vector<Step> Steps(Icon icon) {
     case Icon::Menu:
       for (float y : {0.28f, 0.5f, 0.72f}) fill(Stroke({{0.22f, y}, {0.78f, y}}, 0.11f));
       break;
+    case Icon::SwipeSideways: {
+      // A double-headed arrow across: the way a finger moves to turn.
+      Shape a = Stroke({{0.2f, 0.5f}, {0.8f, 0.5f}}, 0.1f);
+      a.Add(Polygon{{0.04f, 0.5f}, {0.26f, 0.32f}, {0.26f, 0.68f}});
+      a.Add(Polygon{{0.96f, 0.5f}, {0.74f, 0.32f}, {0.74f, 0.68f}});
+      fill(a);
+      break;
+    }
+    case Icon::SwipeUp: {
+      // An arrow upwards with a fingertip at its foot.
+      Shape a = Stroke({{0.5f, 0.3f}, {0.5f, 0.66f}}, 0.1f);
+      a.Add(Polygon{{0.5f, 0.04f}, {0.3f, 0.3f}, {0.7f, 0.3f}});
+      a.Add(Circle({0.5f, 0.8f}, 0.13f));
+      fill(a);
+      break;
+    }
+    case Icon::Pinch: {
+      // Two fingertips drawing together along a diagonal, arrows between.
+      Shape p;
+      p.Add(Circle({0.16f, 0.84f}, 0.12f));
+      p.Add(Circle({0.84f, 0.16f}, 0.12f));
+      p.Add(Stroke({{0.26f, 0.74f}, {0.4f, 0.6f}}, 0.08f));
+      p.Add(Stroke({{0.74f, 0.26f}, {0.6f, 0.4f}}, 0.08f));
+      p.Add(Polygon{{0.48f, 0.52f}, {0.3f, 0.56f}, {0.44f, 0.7f}});
+      p.Add(Polygon{{0.52f, 0.48f}, {0.7f, 0.44f}, {0.56f, 0.3f}});
+      fill(p);
+      break;
+    }
     case Icon::Dot:
     case Icon::Count:
       fill(poly(Circle({0.5f, 0.5f}, 0.42f, 64)));
@@ -122,7 +150,8 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 }
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
-                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot"};
+                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot",
+                                       "swipe sideways", "swipe up", "pinch"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 
