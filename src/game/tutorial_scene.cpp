@@ -349,7 +349,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   ts.touchImage->SetActive(false);
 
   static constexpr StepText kTexts[] = {
-      {"Swipe sideways to turn", "Turn the cube to face you (or hold A or D)"},
+      {"Swipe right to turn", "Turn the cube to face you (or hold A)"},
       {"Swipe up to tilt", "Look at the cube from below (or hold S)"},
       {"Pinch to zoom out", "Bring the whole cube into view (or scroll)"},
       {"Drag along the hand", "Start on the coloured end knot"},
@@ -378,7 +378,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
       SceneObject* o = stepObject("Turn");
       auto* t = o->AddComponent<CameraTutorial>();
       t->horizontal = true;
-      t->image = GesturePicture(scene, "Picture", o, "swipe sideways");
+      t->image = GesturePicture(scene, "Picture", o, "swipe right");
       t->instantiator = ts.instantiator;
       t->cam = ts.camera;
       t->xRange = Vector2(-4, 4);

@@ -107,11 +107,11 @@ std::vector<Step> Steps(Icon icon) {
     case Icon::Menu:
       for (float y : {0.28f, 0.5f, 0.72f}) fill(Stroke({{0.22f, y}, {0.78f, y}}, 0.11f));
       break;
-    case Icon::SwipeSideways: {
-      // A double-headed arrow across: the way a finger moves to turn.
-      Shape a = Stroke({{0.2f, 0.5f}, {0.8f, 0.5f}}, 0.1f);
-      a.Add(Polygon{{0.04f, 0.5f}, {0.26f, 0.32f}, {0.26f, 0.68f}});
-      a.Add(Polygon{{0.96f, 0.5f}, {0.74f, 0.32f}, {0.74f, 0.68f}});
+    case Icon::SwipeRight: {
+      // An arrow to the right with a fingertip at its tail.
+      Shape a = Stroke({{0.34f, 0.5f}, {0.7f, 0.5f}}, 0.1f);
+      a.Add(Polygon{{0.96f, 0.5f}, {0.7f, 0.3f}, {0.7f, 0.7f}});
+      a.Add(Circle({0.2f, 0.5f}, 0.13f));
       fill(a);
       break;
     }
@@ -151,7 +151,7 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
                                        "close", "restart", "next", "play", "music", "sound", "menu", "dot",
-                                       "swipe sideways", "swipe up", "pinch"};
+                                       "swipe right", "swipe up", "pinch"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 

@@ -1,6 +1,7 @@
 // The tutorial scene as a new player meets it: the shipped puzzle fits the
 // steps, the whole tutorial is done by input alone and ends in the menu,
 // "Skip" leaves at any step, and a missing puzzle does not trap anyone.
+#include <cmath>
 #include <filesystem>
 
 #include "core/log.h"
@@ -68,7 +69,7 @@ class TutorialSceneTest : public TutorialTest {
   int Step() { return ts.manager->currentTutorial; }
 
   // What a player does for each step, by touch.
-  void TurnByTouch() { Swipe({-170, 0}); }
+  void TurnByTouch() { Swipe({300, 0}); }
   void TiltByTouch() { Swipe({0, 150}); }
   void ZoomByTouch() { h->Pinch({540, 960}, 700, 300, 12); }
 };
@@ -118,6 +119,77 @@ TEST_F(TutorialSceneTest, PlayedByTouchFromTheFirstStepToTheMenu) {
                                                 "TutorialPartCompleted index=3", "TutorialPartCompleted index=4",
                                                 "TutorialPartCompleted index=5", "TutorialPartCompleted index=6",
                                                 "TutorialPartCompleted index=7"}));
+}
+
+TEST_F(TutorialSceneTest, PlayedWithMouseKeysAndWheel) {
+  Load(engine::Harness::Pointer::Mouse);
+  const CamerController& cc = *ts.cameraController;
+  const int perDegree = int(std::ceil(1 / (cc.maxSpeedKeys * cc.SpeedModifier() * h->dt)));
+  h->HoldKey(engine::Key::A, 36 * perDegree);
+  ASSERT_EQ(Step(), 1) << "camera at " << CameraAt().x << ", " << CameraAt().z;
+  h->HoldKey(engine::Key::S, 25 * perDegree);
+  ASSERT_EQ(Step(), 2) << "camera at height " << CameraAt().y;
+  for (int notch = 0; notch < 6 && Step() == 2; ++notch) h->Wheel(1);
+  ASSERT_EQ(Step(), 3);
+  Stroke({6, 14, 23});
+  Stroke({23, 20, 17});
+  ASSERT_EQ(Step(), 5);
+  TapKnot(14);
+  Stroke({14, 23, 20, 17});
+  ASSERT_EQ(Step(), 7);
+  TapKnot(17);
+  h->Step();
+  EXPECT_EQ(SceneIndex(), kTutorialNextSceneBuildIndex);
+}
+
+TEST_F(TutorialSceneTest, SkipLeadsToTheMenuFromAnyStep) {
+  for (int at : {0, 3, 7}) {
+    Load(engine::Harness::Pointer::Touch);
+    // Get to step `at` as a player would.
+    if (at > 0) {
+      TurnByTouch();
+      TiltByTouch();
+      ZoomByTouch();
+    }
+    if (at > 3) {
+      Stroke({6, 14, 23});
+      Stroke({23, 20, 17});
+      TapKnot(14);
+      Stroke({14, 23, 20, 17});
+    }
+    ASSERT_EQ(Step(), at) << "camera at " << CameraAt().x << ", " << CameraAt().y << ", " << CameraAt().z;
+    Vector3 corners[4];
+    ts.skip->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    h->Tap(Vector2((corners[0] + corners[2]) * 0.5f));
+    h->Step();
+    EXPECT_EQ(SceneIndex(), kTutorialNextSceneBuildIndex) << "skipped at step " << at;
+    // Skipping is not finishing: no step was reported done at the skip.
+    EXPECT_EQ(Events().size(), 1u + at) << "skipped at step " << at;
+    AnalyticsManager::Reset();
+  }
+}
+
+TEST_F(TutorialSceneTest, EveryStepSaysWhatToDoInOneShortLine) {
+  Load();
+  ASSERT_EQ(ts.texts.size(), ts.steps.size());
+  for (size_t i = 0; i + 1 < ts.texts.size(); ++i) {
+    ASSERT_NE(ts.texts[i], nullptr) << i;
+    // The banner shows only while its step runs.
+    EXPECT_EQ(ts.texts[i]->IsActiveAndEnabled(), static_cast<int>(i) == Step()) << i;
+    EXPECT_FALSE(ts.texts[i]->text.empty());
+    EXPECT_LE(ts.texts[i]->text.size(), 26u) << ts.texts[i]->text;
+  }
+}
+
+TEST_F(TutorialSceneTest, AMissingPuzzleGoesStraightOnToTheMenu) {
+  LogCapture log;
+  engine::EngineOptions options;
+  options.assetsFolder = std::filesystem::temp_directory_path() / "knotwork-no-tutorial-assets";
+  Load(engine::Harness::Pointer::Touch, {}, options);
+  EXPECT_FALSE(ts.puzzleLoaded);
+  EXPECT_TRUE(log.Contains(std::string("tutorial: no puzzle at ") + kTutorialLevelAsset));
+  h->Step();
+  EXPECT_EQ(SceneIndex(), kTutorialNextSceneBuildIndex);
 }
 
 }  // namespace
