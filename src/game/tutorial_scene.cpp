@@ -48,16 +48,20 @@ constexpr Color kTextColor{0.92f, 0.93f, 0.96f, 1};
 constexpr Color kDim{0.92f, 0.93f, 0.96f, 0.62f};
 constexpr Color kPicture{0.98f, 0.86f, 0.55f, 0.95f};
 
-// The camera: far enough that facing the front means |x| < 4 and z < -24
-// (about 8 degrees either side at this distance), narrow enough that the
-// cube fills an upright phone until the player zooms out past 50 degrees.
-constexpr float kCameraDistance = 27;
-constexpr float kStartFieldOfView = 36;
+// The camera: as near as lets the turned cube fit an upright phone at the
+// start, so that after zooming out past 50 degrees (the zoom step's goal)
+// the knots are still a thumb's width apart. Facing the front means
+// |x| < 3 and z < -15 at this distance: about 9 degrees either side.
+constexpr float kCameraDistance = 19;
+constexpr float kStartFieldOfView = 44;
 constexpr float kStartTilt = 20;   // degrees above the cube
 constexpr float kStartTurn = -40;  // degrees around it, away from the front
-// Tilting stops at 35 degrees below: the front face, where the drawing
-// steps are, stays in full view however far the player tilts.
-constexpr float kLowestTilt = -35;
+// The tilt step wants the camera 5 below the middle (about 15 degrees), so
+// the cube is drawn on as a solid, not a flat square; tilting stops at 40
+// degrees below, where the front face, with the line to draw, still faces
+// the camera.
+constexpr float kTiltGoal = -5;
+constexpr float kLowestTilt = -40;
 
 struct Place {
   Vector2 anchorMin{0.5f, 0.5f};
@@ -129,9 +133,9 @@ engine::Text* Banner(engine::Scene& s, SceneObject* step, const StepText& text, 
 SceneObject* GesturePicture(engine::Scene& s, const char* name, SceneObject* parent, const char* arrows,
                             bool withHand = true) {
   SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {420, 420}, {0, 150}});
-  Picture(s, "Arrows", o, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {240, 240}, {0, 0}}, arrows, kPicture);
-  if (withHand) Picture(s, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {190, 190}, {0, 0}}, "hand", kTextColor);
+  Placed(o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 370}, {0, 80}});
+  Picture(s, "Arrows", o, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 200}, {0, 0}}, arrows, kPicture);
+  if (withHand) Picture(s, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, {0, 0}}, "hand", kTextColor);
   o->SetActive(false);
   return o;
 }
@@ -351,7 +355,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   static constexpr StepText kTexts[] = {
       {"Swipe right to turn", "Turn the cube to face you (or hold A)"},
       {"Swipe up to tilt", "Look at the cube from below (or hold S)"},
-      {"Pinch to zoom out", "Bring the whole cube into view (or scroll)"},
+      {"Pinch to zoom out", "See more of the puzzle at once (or scroll)"},
       {"Drag along the hand", "Start on the coloured end knot"},
       {"Link the two ends", "Follow the hand to the other end knot"},
       {"Tap a knot to cut back", "The line shrinks back to the knot you tap"},
@@ -381,23 +385,25 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
       t->image = GesturePicture(scene, "Picture", o, "swipe right");
       t->instantiator = ts.instantiator;
       t->cam = ts.camera;
-      t->xRange = Vector2(-4, 4);
-      t->zRange = Vector2(-1000, -24);
+      t->xRange = Vector2(-3, 3);
+      t->zRange = Vector2(-1000, -15);
       ts.steps.push_back(t);
     }
     {
       SceneObject* o = stepObject("Tilt");
-      auto* t = o->AddComponent<VerticalMoveTutorial>();
+      auto* t = o->AddComponent<CameraTutorial>();
+      t->vertical = true;
       t->image = GesturePicture(scene, "Picture", o, "swipe up");
       t->instantiator = ts.instantiator;
       t->cam = ts.camera;
+      t->yRange = Vector2(-1000, kTiltGoal);
       ts.steps.push_back(t);
     }
     {
       SceneObject* o = stepObject("Zoom");
       auto* t = o->AddComponent<ZoomTutorial>();
       t->image1 = GesturePicture(scene, "Pinch", o, "pinch", false);
-      t->image2 = Picture(scene, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {190, 190}, {0, 150}}, "hand", kTextColor)->Object();
+      t->image2 = Picture(scene, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, {0, 80}}, "hand", kTextColor)->Object();
       t->image2->SetActive(false);
       t->cam = ts.cameraController;
       ts.steps.push_back(t);

@@ -14,6 +14,7 @@
 #include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace knotwork::platform {
 
@@ -41,6 +42,14 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
+  if (cam) {
+    const Vector3 p = cam->GetTransform().Position();
+    out += ",\"camera\":{\"x\":" + Num(p.x) + ",\"y\":" + Num(p.y) + ",\"z\":" + Num(p.z) +
+           ",\"fieldOfView\":" + Num(cam->fieldOfView) + "}";
+  }
+  // The running tutorial step (-1 before the first), while a tutorial runs.
+  if (const TutorialManager* tm = TutorialManager::manager; tm && tm->Object() && &tm->GetScene() == &scene)
+    out += ",\"tutorialStep\":" + std::to_string(tm->currentTutorial);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

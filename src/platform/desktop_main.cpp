@@ -1,10 +1,10 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
+//   knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N] [--tutorial]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
-// with no arguments, a small cube.
+// with no arguments, a small cube. --tutorial opens the tutorial instead.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
+#include "game/tutorial_scene.h"
 #include "platform/app.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
@@ -26,12 +27,13 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N] [--tutorial]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
                "  --colors  colours to link (4)\n"
                "  --window  window size in points (540x960)\n"
-               "  --fps     frames per second at most where the display sets no pace (60)\n");
+               "  --fps     frames per second at most where the display sets no pace (60)\n"
+               "  --tutorial  start with the tutorial\n");
 }
 
 bool ParseInt(const char* s, int lo, int hi, int& out) {
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   play.generator.size = 3;
   play.generator.colors = 4;
   platform::AppOptions options;
+  int firstScene = game::kPlaySceneBuildIndex;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
+    }
+    if (a == "--tutorial") {
+      firstScene = game::kTutorialSceneBuildIndex;
+      continue;
     }
     if (!v) fail(a + " needs a value");
     if (a == "--shape") {
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
   }
 
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-  options.firstScene = game::kPlaySceneBuildIndex;
+  options.firstScene = firstScene;
   platform::App app;
   if (!app.Start(options)) {
     std::fprintf(stderr, "knotwork: no window with OpenGL ES 3 here (see the lines above)\n");

@@ -80,10 +80,13 @@ TEST_F(TutorialSceneTest, PlayedByTouchFromTheFirstStepToTheMenu) {
   const TutorialPlan& plan = ShippedTutorialPlan();
   EXPECT_EQ(Events(), std::vector<std::string>{"TutorialStarted"});
 
-  // Nothing can be drawn while the view is taught.
+  // Nothing can be drawn while the view is taught: a press on an end knot
+  // selects nothing.
   ASSERT_EQ(Step(), 0);
-  Stroke({plan.firstKnots[0], plan.firstKnots[1]});
-  EXPECT_TRUE(LineOf(plan.firstKnots[1]).empty());
+  h->Press(Screen(plan.firstKnots[0]));
+  EXPECT_FALSE(ts.input->Selected());
+  EXPECT_TRUE(LineOf(plan.firstKnots[0]).empty());
+  h->Release();
 
   TurnByTouch();
   ASSERT_EQ(Step(), 1) << "camera at " << CameraAt().x << ", " << CameraAt().z;
@@ -127,7 +130,7 @@ TEST_F(TutorialSceneTest, PlayedWithMouseKeysAndWheel) {
   const int perDegree = int(std::ceil(1 / (cc.maxSpeedKeys * cc.SpeedModifier() * h->dt)));
   h->HoldKey(engine::Key::A, 36 * perDegree);
   ASSERT_EQ(Step(), 1) << "camera at " << CameraAt().x << ", " << CameraAt().z;
-  h->HoldKey(engine::Key::S, 25 * perDegree);
+  h->HoldKey(engine::Key::S, 40 * perDegree);
   ASSERT_EQ(Step(), 2) << "camera at height " << CameraAt().y;
   for (int notch = 0; notch < 6 && Step() == 2; ++notch) h->Wheel(1);
   ASSERT_EQ(Step(), 3);
