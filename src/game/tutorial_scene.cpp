@@ -140,6 +140,17 @@ SceneObject* GesturePicture(engine::Scene& s, const char* name, SceneObject* par
   return o;
 }
 
+// The back key leaves the tutorial for the menu, as "Skip" does.
+class LeaveOnBack : public engine::ComponentOf<LeaveOnBack> {
+ public:
+  int sceneIndex = 0;
+
+ protected:
+  void EachFrame() override {
+    if (Input().KeyWentDown(engine::Key::Escape)) GetEngine().LoadScene(sceneIndex);
+  }
+};
+
 std::optional<std::vector<uint8_t>> ReadAsset(engine::Engine& eng, const std::string& name) {
   std::ifstream in(eng.Assets().Folder() / name, std::ios::binary);
   if (!in) return std::nullopt;
@@ -341,6 +352,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   Label(scene, "Caption", skipObject, {{0, 0}, {1, 0.94f}, {0.5f, 0.5f}, {-76, 0}, {-30, 0}}, "Skip", 56, kTextColor);
   Picture(scene, "Icon", skipObject, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {70, 70}, {-34, 0}}, "next", kTextColor);
   ts.skip->onPress.Add([&eng] { eng.LoadScene(kTutorialNextSceneBuildIndex); });
+  ui->AddComponent<LeaveOnBack>()->sceneIndex = kTutorialNextSceneBuildIndex;
 
   // The hand of the drawing steps; its fingertip is the point placed on the
   // knots, so it points at them instead of covering them.

@@ -120,6 +120,16 @@ function linePoints(state, pathIds, perStep = 4) {
   return pts;
 }
 
+// The same path with `perStep` points on each leg (a finger's moves).
+function linePointsBetween(points, perStep) {
+  const pts = [points[0]];
+  for (let i = 1; i < points.length; i++)
+    for (let s = 1; s <= perStep; s++)
+      pts.push([points[i - 1][0] + (points[i][0] - points[i - 1][0]) * s / perStep,
+        points[i - 1][1] + (points[i][1] - points[i - 1][1]) * s / perStep]);
+  return pts;
+}
+
 // Every knot of the stored line is on a drawn line of its colour (end
 // knots show their colour from the start, so colour alone does not tell).
 function lineColoured(state, line) {
@@ -265,5 +275,5 @@ async function playTutorial(io) {
 module.exports = {
   emptySpot, easiestLine, drawLine, playTutorial,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
-  linePoints, lineColoured,
+  linePoints, linePointsBetween, lineColoured,
 };

@@ -172,6 +172,12 @@ TEST_F(TutorialSceneTest, SkipLeadsToTheMenuFromAnyStep) {
   }
 }
 
+TEST_F(TutorialSceneTest, TheBackKeyLeavesForTheMenu) {
+  Load(engine::Harness::Pointer::Mouse);
+  h->PressKey(engine::Key::Escape);
+  EXPECT_EQ(SceneIndex(), kTutorialNextSceneBuildIndex);
+}
+
 TEST_F(TutorialSceneTest, EveryStepSaysWhatToDoInOneShortLine) {
   Load();
   ASSERT_EQ(ts.texts.size(), ts.steps.size());
