@@ -53,7 +53,7 @@ constexpr Color kPicture{0.98f, 0.86f, 0.55f, 0.95f};
 // the knots are still a thumb's width apart. Facing the front means
 // |x| < 3 and z < -15 at this distance: about 9 degrees either side.
 constexpr float kCameraDistance = 19;
-constexpr float kStartFieldOfView = 44;
+constexpr float kStartFieldOfView = 46;
 constexpr float kStartTilt = 20;   // degrees above the cube
 constexpr float kStartTurn = -40;  // degrees around it, away from the front
 // The tilt step wants the camera 5 below the middle (about 15 degrees), so

@@ -88,6 +88,33 @@ TEST_F(TutorialStepsTest, BothConditionsInOneFrameEndTheStepOnce) {
   EXPECT_TRUE(ts.manager->tutorials[1]->Object()->ActiveSelf());
 }
 
+TEST_F(TutorialStepsTest, AStepEndsAtMostOnceAndOnlyWhileItRuns) {
+  LoadWith([&](engine::Scene& s, TutorialScene& scene) {
+    for (int i = 0; i < 3; ++i) AddStep<DisableCameraTutorial>(s, scene)->cameraController = scene.cameraController;
+  });
+  ASSERT_EQ(Current(), 0);
+  Tutorial* first = ts.manager->tutorials[0];
+  first->EndTutorial();
+  first->EndTutorial();
+  EXPECT_EQ(Current(), 1);
+  // A step that is not running has nothing to end.
+  ts.manager->tutorials[2]->EndTutorial();
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"TutorialStarted", "TutorialPartCompleted index=0"}));
+}
+
+TEST_F(TutorialStepsTest, AnEmptyManagerMadeOnDemandHasNoStepToEnd) {
+  LoadWith([&](engine::Scene&, TutorialScene& scene) { scene.manager->tutorials.clear(); });
+  // An empty list ends the manager in its first frame.
+  EXPECT_EQ(TutorialManager::manager, nullptr);
+  TutorialManager& fresh = TutorialManager::Manager(h->GetScene());
+  EXPECT_EQ(&TutorialManager::Manager(h->GetScene()), &fresh);
+  EXPECT_EQ(fresh.currentTutorial, -1);
+  fresh.EndCurrentTutorial();
+  EXPECT_EQ(fresh.currentTutorial, -1);
+  EXPECT_EQ(Events(), std::vector<std::string>{"TutorialStarted"});
+}
+
 TEST_F(TutorialStepsTest, CameraStepsSwitchOnlyTheAxisTheyTeachAndLockEveryKnot) {
   LoadWith([&](engine::Scene& s, TutorialScene& scene) {
     auto* tilt = AddStep<VerticalMoveTutorial>(s, scene);
