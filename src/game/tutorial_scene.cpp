@@ -31,6 +31,7 @@
 #include "shapes/cube_mesh_creator.h"
 #include "tutorial/camera_tutorials.h"
 #include "tutorial/colorize_tutorials.h"
+#include "tutorial/hint_motion.h"
 #include "tutorial/remove_tutorials.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -130,12 +131,17 @@ engine::Text* Banner(engine::Scene& s, SceneObject* step, const StepText& text, 
 
 // A camera step's picture below the puzzle: the gesture's arrows over a
 // hand.
+// The hand moves by `travel` the way the finger should.
 SceneObject* GesturePicture(engine::Scene& s, const char* name, SceneObject* parent, const char* arrows,
-                            bool withHand = true) {
+                            Vector2 travel) {
   SceneObject* o = s.CreateObject(name, parent);
   Placed(o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 370}, {0, 80}});
   Picture(s, "Arrows", o, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 200}, {0, 0}}, arrows, kPicture);
-  if (withHand) Picture(s, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, {0, 0}}, "hand", kTextColor);
+  engine::Image* hand =
+      Picture(s, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, -travel * 0.5f}, "hand", kTextColor);
+  auto* motion = hand->Object()->AddComponent<HintMotion>();
+  motion->travel = travel;
+  motion->seconds = 1.4f;
   o->SetActive(false);
   return o;
 }
@@ -394,7 +400,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
       SceneObject* o = stepObject("Turn");
       auto* t = o->AddComponent<CameraTutorial>();
       t->horizontal = true;
-      t->image = GesturePicture(scene, "Picture", o, "swipe right");
+      t->image = GesturePicture(scene, "Picture", o, "swipe right", Vector2(160, 0));
       t->instantiator = ts.instantiator;
       t->cam = ts.camera;
       t->xRange = Vector2(-3, 3);
@@ -405,7 +411,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
       SceneObject* o = stepObject("Tilt");
       auto* t = o->AddComponent<CameraTutorial>();
       t->vertical = true;
-      t->image = GesturePicture(scene, "Picture", o, "swipe up");
+      t->image = GesturePicture(scene, "Picture", o, "swipe up", Vector2(0, 120));
       t->instantiator = ts.instantiator;
       t->cam = ts.camera;
       t->yRange = Vector2(-1000, kTiltGoal);
@@ -414,8 +420,18 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
     {
       SceneObject* o = stepObject("Zoom");
       auto* t = o->AddComponent<ZoomTutorial>();
-      t->image1 = GesturePicture(scene, "Pinch", o, "pinch", false);
-      t->image2 = Picture(scene, "Hand", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {170, 170}, {0, 80}}, "hand", kTextColor)->Object();
+      // Two fingertips coming together, the pinch's arrows between them.
+      t->image1 = Picture(scene, "Pinch", o, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {240, 240}, {0, 250}}, "pinch", kPicture)->Object();
+      t->image1->SetActive(false);
+      t->image2 = scene.CreateObject("Fingers", o);
+      Placed(t->image2, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {400, 170}, {0, 80}});
+      for (float side : {-1.0f, 1.0f}) {
+        engine::Image* finger = Picture(scene, "Finger", t->image2, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 60},
+                                        {side * 130, 0}}, "dot", kTextColor);
+        auto* motion = finger->Object()->AddComponent<HintMotion>();
+        motion->travel = Vector2(-side * 90, 0);
+        motion->seconds = 1.4f;
+      }
       t->image2->SetActive(false);
       t->cam = ts.cameraController;
       ts.steps.push_back(t);
