@@ -27,6 +27,7 @@
 #include "play/play_audio_on_knot_selected.h"
 #include "play/static_level_dat_knot_listfactory.h"
 #include "play/transparent_manager.h"
+#include "services/initialize_analytics.h"
 #include "settings/camer_controller.h"
 #include "shapes/cube_mesh_creator.h"
 #include "tutorial/camera_tutorials.h"
@@ -343,6 +344,10 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   music->loop = true;
   music->volume = 0.35f;
   music->playOnStart = true;
+
+  // The run's analytics start-up, when no earlier scene has left one: the
+  // tutorial's events wait in the queue until consent is settled.
+  if (!scene.FindObjectOfType<InitializeAnalytics>()) scene.CreateObject("Analytics")->AddComponent<InitializeAnalytics>();
 
   // --- Interface ------------------------------------------------------------------------
   SceneObject* ui = scene.CreateObject("Tutorial Interface");

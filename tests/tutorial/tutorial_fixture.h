@@ -4,6 +4,7 @@
 // a player's hand for it: strokes and taps on knots by id, swipes, a pinch.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@
 #include "play/knot_list_instantiator.h"
 #include "services/analytics_manager.h"
 #include "services/initialize_analytics.h"
+#include "services/local_analytics_service.h"
+
+#include <nlohmann/json.hpp>
 #include "settings/camer_controller.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -32,8 +36,14 @@ class TutorialTest : public ::testing::Test {
   TutorialTest() {
     InitializeAnalytics::analyticsConsentChecked = false;
     AnalyticsManager::Reset();
+    AnalyticsService::Set(std::make_shared<LocalAnalyticsService>());
   }
-  ~TutorialTest() override { AnalyticsManager::Reset(); }
+  ~TutorialTest() override {
+    h.reset();
+    InitializeAnalytics::analyticsConsentChecked = false;
+    AnalyticsManager::Reset();
+    AnalyticsService::Set(nullptr);
+  }
 
   // The tutorial scene; `rewire` runs at the end of its set-up, before any
   // hook (the place to give the manager other steps).
@@ -81,9 +91,18 @@ class TutorialTest : public ::testing::Test {
     return ids;
   }
 
-  // The events reported so far, as "name" or "name index".
+  // The events reported so far, as "name" or "name index=i": those the
+  // service has recorded, then those still waiting for consent.
   static std::vector<std::string> Events() {
     std::vector<std::string> out;
+    std::ifstream in(LocalAnalyticsService::EventsFile());
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json j = nlohmann::json::parse(line);
+      std::string e = j["name"];
+      for (const auto& [key, value] : j["parameters"].items())
+        if (value.is_number_integer()) e += " " + key + "=" + std::to_string(value.get<int>());
+      out.push_back(e);
+    }
     for (size_t i = 0; i < AnalyticsManager::names.size(); ++i) {
       std::string e = AnalyticsManager::names[i];
       for (const auto& [key, value] : AnalyticsManager::dicts[i])

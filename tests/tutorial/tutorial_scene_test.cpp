@@ -122,6 +122,8 @@ TEST_F(TutorialSceneTest, PlayedByTouchFromTheFirstStepToTheMenu) {
                                                 "TutorialPartCompleted index=3", "TutorialPartCompleted index=4",
                                                 "TutorialPartCompleted index=5", "TutorialPartCompleted index=6",
                                                 "TutorialPartCompleted index=7"}));
+  // The scene started the analytics itself: nothing is left waiting.
+  EXPECT_TRUE(AnalyticsManager::names.empty());
 }
 
 TEST_F(TutorialSceneTest, PlayedWithMouseKeysAndWheel) {
