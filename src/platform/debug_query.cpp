@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "engine/widgets.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
@@ -31,6 +32,49 @@ std::string Rgb(const engine::Color& c) {
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
 }
 
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A widget's rectangle in drawable pixels from the top left.
+std::string Box(const engine::RectTransform& rt, int screenHeight) {
+  Vector3 corners[4];
+  rt.GetWorldCorners(corners);
+  const float x = (corners[0].x + corners[2].x) * 0.5f;
+  const float y = static_cast<float>(screenHeight) - (corners[0].y + corners[2].y) * 0.5f;
+  return "\"x\":" + Num(x) + ",\"y\":" + Num(y) + ",\"w\":" + Num(corners[2].x - corners[0].x) +
+         ",\"h\":" + Num(corners[2].y - corners[0].y);
+}
+
+// The buttons on screen and the texts they and the other widgets show, so
+// a test can tap a control by name and read what the interface says.
+std::string Interface(const engine::Scene& scene, int screenHeight) {
+  std::string controls, labels;
+  for (engine::Canvas* canvas : scene.Canvases()) {
+    for (engine::Graphic* g : canvas->GraphicsInDrawOrder()) {
+      const engine::RectTransform* rt = g->GetRectTransform();
+      if (!rt) continue;
+      if (auto* text = dynamic_cast<engine::Text*>(g)) {
+        labels += (labels.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"text\":" + Quoted(text->text) + "," + Box(*rt, screenHeight) + "}";
+        continue;
+      }
+      auto* button = g->GetComponent<engine::Button>();
+      if (!button || button->targetGraphic != g) continue;
+      controls += (controls.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"interactable\":" + (button->IsInteractable() ? "true" : "false") + "," + Box(*rt, screenHeight) +
+                  "}";
+    }
+  }
+  return ",\"controls\":[" + controls + "],\"labels\":[" + labels + "]";
+}
+
 }  // namespace
 
 std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelRatio) {
@@ -50,6 +94,7 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   // The running tutorial step (-1 before the first), while a tutorial runs.
   if (const TutorialManager* tm = TutorialManager::manager; tm && tm->Object() && &tm->GetScene() == &scene)
     out += ",\"tutorialStep\":" + std::to_string(tm->currentTutorial);
+  out += Interface(scene, screen.y);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

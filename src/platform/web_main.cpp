@@ -16,6 +16,7 @@
 #include "game/tutorial_scene.h"
 #include "platform/app.h"
 #include "platform/web_storage.h"
+#include "services/ads_initializer.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
 #endif
@@ -55,6 +56,9 @@ void Persist() {
 void Tick() {
   if (!app) {
     if (!platform::web_storage::Ready()) return;  // stored progress still loading
+    // iPhones and iPads take the advertising service's iOS ids.
+    AdsInitializer::runsOnIOS =
+        EM_ASM_INT({ return /iPad|iPhone|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1) ? 1 : 0; }) != 0;
     game::PlaySceneOptions& play = game::PlaySceneSettings();
     play.source = game::PuzzleSource::Generator;
     play.generator.shape = game::PuzzleShape::Cube;

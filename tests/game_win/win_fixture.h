@@ -36,6 +36,7 @@
 #include "progress/xp_save_system.h"
 #include "services/analytics_manager.h"
 #include "services/initialize_analytics.h"
+#include "services/local_advertisement_service.h"
 #include "services/local_analytics_service.h"
 
 namespace knotwork::game::testing {
@@ -46,6 +47,7 @@ inline void NewRunOfTheGame() {
   AnalyticsManager::Reset();
   InitializeAnalytics::analyticsConsentChecked = false;
   AnalyticsService::Set(std::make_shared<LocalAnalyticsService>());
+  AdvertisementService::Set(std::make_shared<LocalAdvertisementService>());
 }
 
 class WinTest : public PlaySceneTest {
