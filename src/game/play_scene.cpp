@@ -12,10 +12,13 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "game/palette.h"
+#include "game/looks.h"
+#include "game/options_screen.h"
 #include "game/play_interface.h"
 #include "generation/recipe.h"
 #include "generation/recipe_knot_list_factory.h"
 #include "play/color_controller.h"
+#include "play/game_controller.h"
 #include "play/colors_connected_text.h"
 #include "play/input_controller2.h"
 #include "play/knot_behaviour.h"
@@ -30,6 +33,7 @@
 #include "play/static_level_dat_knot_listfactory.h"
 #include "play/transparent_manager.h"
 #include "settings/camer_controller.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game {
 
@@ -124,7 +128,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     // Far enough for the whole puzzle to fit across the narrower side of the
     // screen, with a margin.
     Vector3 s(1, 1, 1);
-    if (prefs.HasKey("Scalex")) s = Vector3(prefs.GetFloat("Scalex"), prefs.GetFloat("Scaley"), prefs.GetFloat("Scalez"));
+    if (prefs.HasKey(prefs::kScaleX))
+      s = Vector3(prefs::Clamped(prefs.GetFloat(prefs::kScaleX), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleY), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleZ), prefs::kScaleRange, 1.0f));
     const float radius = std::max(1.0f, shown ? BoundingRadius(*shown, s) : 5.0f);
     const Vector2Int screen = eng.ScreenSize();
     const float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;
@@ -158,10 +165,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.puzzleParent = scene.CreateObject("Puzzle");
   ps.surface = scene.CreateObject("Surface");
   ps.surfaceMesh = ps.surface->AddComponent<engine::MeshHolder>();
-  auto* surfaceRenderer = ps.surface->AddComponent<engine::MeshRenderer>();
-  ps.surfaceMaterial =
-      std::make_shared<engine::Material>("surface", engine::Color{0.32f, 0.38f, 0.50f, 0.30f}, true, engine::MaterialKind::Lit);
-  surfaceRenderer->SetMaterial(ps.surfaceMaterial);
+  // Its material and alpha come from the colour scheme and the stored
+  // transparency (game/looks.h).
+  ps.surface->AddComponent<engine::MeshRenderer>();
   ps.surfaceCollider = ps.surface->AddComponent<engine::MeshCollider>();
   if (!useLevel)
     if (engine::MeshRef mesh = recipe->SurfaceMesh()) {
@@ -284,9 +290,24 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.music->volume = 0.35f;
   ps.music->playOnStart = true;
 
+  // --- Looks and stored settings: colour schemes, backgrounds, sound, scale -----------------
+  ps.looks = AddLooks(scene, ps);
+
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+
+  // --- Options, behind the gear in the top right corner -------------------------------
+  {
+    OptionsScreenLinks links;
+    links.colorSettings = ps.looks.colorSettings;
+    links.backgrounds = ps.looks.backgrounds;
+    links.audio = ps.looks.audio;
+    links.surface = ps.looks.surfaceTransparency;
+    for (engine::Component* c : std::initializer_list<engine::Component*>{ps.input, ps.cameraController, ps.gameController})
+      if (c) links.pauseWhileOpen.push_back(c);
+    ps.optionsScreen = AddOptionsScreen(scene, links);
+  }
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

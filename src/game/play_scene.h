@@ -20,6 +20,8 @@
 #include "engine/component.h"
 #include "engine/handlers.h"
 #include "engine/rendering.h"
+#include "game/looks.h"
+#include "game/options_screen.h"
 
 namespace knotwork {
 
@@ -99,6 +101,8 @@ struct PlayScene {
   engine::Camera* camera = nullptr;
   CamerController* cameraController = nullptr;
   engine::Light* light = nullptr;
+  // The first colour scheme's table (looks.controllers holds every scheme's;
+  // the scheme on display points the instantiator and factories at its own).
   ColorController* colors = nullptr;
   engine::SceneObject* puzzleParent = nullptr;
   engine::SceneObject* surface = nullptr;
@@ -126,6 +130,11 @@ struct PlayScene {
   // The win test and the win sequence, with the interface around the
   // puzzle (game/play_interface.h).
   GameController* gameController = nullptr;
+  // Colour schemes, backgrounds and the stored sound, scale and surface
+  // settings (game/looks.h).
+  Looks looks;
+  // The options sheet and its gear control (game/options_screen.h).
+  OptionsScreen optionsScreen;
 };
 
 // Lays out the play scene in `scene`; `out` (optional) receives the parts.

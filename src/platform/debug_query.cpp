@@ -10,12 +10,16 @@
 #include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/widgets.h"
+#include "game/play_scene.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
 #include "tutorial/tutorial_manager.h"
+#include "settings/audio_settings.h"
+#include "settings/background_setting.h"
+#include "settings/color_setting.h"
 
 namespace knotwork::platform {
 
@@ -30,6 +34,61 @@ std::string Num(double v) {
 std::string Rgb(const engine::Color& c) {
   auto b = [](float f) { return std::to_string(static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255))); };
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
+}
+
+// The look and sound on display and where the options sheet's controls
+// are, so a test can change them by real taps.
+std::string Settings(const engine::Scene& scene, const Vector2Int& screen) {
+  const game::PlayScene& ps = game::CurrentPlayScene();
+  // Only while the play scene set up last is the one on display.
+  if (!ps.instantiator || scene.FindObjectOfType<KnotListInstantiator>() != ps.instantiator) return "";
+  const game::Looks& l = ps.looks;
+  std::string out = ",\"settings\":{";
+  out += "\"scheme\":" + std::to_string(l.colorSettings ? l.colorSettings->currentSetting : -1);
+  out += ",\"background\":" + std::to_string(l.backgrounds ? l.backgrounds->current : -1);
+  out += ",\"stars\":" + std::string(l.stars && l.stars->ActiveInHierarchy() ? "true" : "false");
+  out += ",\"musicMuted\":" + std::string(ps.music && ps.music->mute ? "true" : "false");
+  out += ",\"soundMuted\":" + std::string(ps.blip && ps.blip->mute ? "true" : "false");
+  const game::OptionsScreen& o = ps.optionsScreen;
+  out += ",\"optionsOpen\":" + std::string(o.IsOpen() ? "true" : "false");
+  out += ",\"controls\":{";
+  const engine::RectTransform* list = nullptr;
+  if (o.sheet)
+    if (engine::SceneObject* card = o.sheet->FindChild("Card"))
+      if (engine::SceneObject* view = card->FindChild("List")) list = view->GetComponent<engine::RectTransform>();
+  engine::Rect view{0, 0, 0, 0};
+  if (list) {
+    Vector3 k[4];
+    list->GetWorldCorners(k);
+    view = {k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
+  }
+  bool first = true;
+  auto add = [&](const std::string& name, const engine::Component* c, bool inList) {
+    if (!c || !c->Object()) return;
+    Vector3 k[4];
+    c->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    const Vector2 centre = Vector2((k[0] + k[2]) * 0.5f);
+    const bool shown = c->Object()->ActiveInHierarchy() && (!inList || view.Contains(centre));
+    out += (first ? "\"" : ",\"") + name + "\":{\"x\":" + Num(centre.x) +
+           ",\"y\":" + Num(static_cast<float>(screen.y) - centre.y) + ",\"visible\":" + (shown ? "true" : "false") + "}";
+    first = false;
+  };
+  add("gear", o.gear, false);
+  add("close", o.close, false);
+  if (list) {
+    // Where a drag scrolls the list without catching a slider: its left edge.
+    out += std::string(first ? "\"" : ",\"") + "list\":{\"x\":" + Num(view.x + 30) + ",\"y\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height * 0.5f)) + ",\"top\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height)) + ",\"bottom\":" +
+           Num(static_cast<float>(screen.y) - view.y) + ",\"visible\":true}";
+    first = false;
+  }
+  for (size_t i = 0; i < o.schemes.size(); ++i) add("scheme" + std::to_string(i), o.schemes[i], true);
+  for (size_t i = 0; i < o.backgrounds.size(); ++i) add("background" + std::to_string(i), o.backgrounds[i], true);
+  add("music", o.music, true);
+  add("sound", o.sound, true);
+  add("statistics", o.statistics, true);
+  return out + "}}";
 }
 
 std::string Quoted(const std::string& text) {
@@ -94,6 +153,8 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   // The running tutorial step (-1 before the first), while a tutorial runs.
   if (const TutorialManager* tm = TutorialManager::manager; tm && tm->Object() && &tm->GetScene() == &scene)
     out += ",\"tutorialStep\":" + std::to_string(tm->currentTutorial);
+  out += Settings(scene, screen);
+
   out += Interface(scene, screen.y);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;

@@ -38,6 +38,7 @@
 #include "services/initialize_analytics.h"
 #include "services/local_advertisement_service.h"
 #include "services/local_analytics_service.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game::testing {
 
@@ -89,6 +90,8 @@ class WinTest : public PlaySceneTest {
   void LoadGame(PlaySceneOptions options, Vector2Int screen = {1080, 1920},
                 const std::function<void(engine::Engine&)>& before = {}) {
     h = std::make_unique<engine::Harness>(screen);
+    // The player said yes to play statistics on an earlier start.
+    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     if (before) before(h->GetEngine());
     h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
