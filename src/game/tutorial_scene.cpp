@@ -14,7 +14,9 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
+#include "game/looks.h"
 #include "game/palette.h"
+#include "game/play_scene.h"
 #include "model/knot_list_save_system.h"
 #include "play/color_controller.h"
 #include "play/input_controller2.h"
@@ -270,9 +272,8 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   SceneObject* puzzleParent = scene.CreateObject("Puzzle");
   SceneObject* surface = scene.CreateObject("Surface");
   auto* surfaceMesh = surface->AddComponent<engine::MeshHolder>();
-  auto* surfaceRenderer = surface->AddComponent<engine::MeshRenderer>();
-  surfaceRenderer->SetMaterial(
-      std::make_shared<engine::Material>("surface", engine::Color{0.32f, 0.38f, 0.50f, 0.30f}, true, engine::MaterialKind::Lit));
+  // Its material comes from the colour scheme (game/looks.h).
+  surface->AddComponent<engine::MeshRenderer>();
   auto* surfaceCollider = surface->AddComponent<engine::MeshCollider>();
   if (puzzle) {
     try {
@@ -344,6 +345,31 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
   music->loop = true;
   music->volume = 0.35f;
   music->playOnStart = true;
+
+  // The player's colour scheme, background, sound and surface settings, as
+  // in play.
+  {
+    PlayScene parts;
+    parts.cameraObject = cameraObject;
+    parts.camera = ts.camera;
+    parts.cameraController = ts.cameraController;
+    parts.light = light;
+    parts.colors = colors;
+    parts.puzzleParent = puzzleParent;
+    parts.surface = surface;
+    parts.surfaceMesh = surfaceMesh;
+    parts.surfaceCollider = surfaceCollider;
+    parts.knotTemplate = knotTemplate;
+    parts.rodTemplate = rodTemplate;
+    parts.knotFactory = knotFactory;
+    parts.connectionFactory = connectionFactory;
+    parts.knotListFactory = source;
+    parts.instantiator = ts.instantiator;
+    parts.input = ts.input;
+    parts.blip = blip;
+    parts.music = music;
+    AddLooks(scene, parts);
+  }
 
   // The run's analytics start-up, when no earlier scene has left one: the
   // tutorial's events wait in the queue until consent is settled.

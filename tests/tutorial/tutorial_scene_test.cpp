@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "model/knot_list_save_system.h"
+#include "settings/preference_keys.h"
 #include "tutorial/camera_tutorials.h"
 #include "tutorial_fixture.h"
 
@@ -122,12 +123,17 @@ TEST_F(TutorialSceneTest, PlayedByTouchFromTheFirstStepToTheMenu) {
                                                 "TutorialPartCompleted index=3", "TutorialPartCompleted index=4",
                                                 "TutorialPartCompleted index=5", "TutorialPartCompleted index=6",
                                                 "TutorialPartCompleted index=7"}));
-  // The scene started the analytics itself: nothing is left waiting.
-  EXPECT_TRUE(AnalyticsManager::names.empty());
+  // A fresh profile has not answered the play statistics question yet:
+  // the events wait for it instead of being written or lost.
+  EXPECT_EQ(AnalyticsManager::names.size(), 9u);
 }
 
 TEST_F(TutorialSceneTest, PlayedWithMouseKeysAndWheel) {
-  Load(engine::Harness::Pointer::Mouse);
+  // This player has allowed play statistics on an earlier start: the scene's
+  // own analytics start-up passes the events on.
+  Load(engine::Harness::Pointer::Mouse, [](engine::Scene& s, TutorialScene&) {
+    s.GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
+  });
   const CamerController& cc = *ts.cameraController;
   const int perDegree = int(std::ceil(1 / (cc.maxSpeedKeys * cc.SpeedModifier() * h->dt)));
   h->HoldKey(engine::Key::A, 36 * perDegree);
@@ -145,6 +151,8 @@ TEST_F(TutorialSceneTest, PlayedWithMouseKeysAndWheel) {
   TapKnot(17);
   h->Step();
   EXPECT_EQ(SceneIndex(), kTutorialNextSceneBuildIndex);
+  EXPECT_TRUE(AnalyticsManager::names.empty());
+  EXPECT_EQ(Events().size(), 9u);
 }
 
 TEST_F(TutorialSceneTest, SkipLeadsToTheMenuFromAnyStep) {
