@@ -15,6 +15,7 @@
 #include "game/looks.h"
 #include "game/options_screen.h"
 #include "game/play_interface.h"
+#include "game/puzzle_maker.h"
 #include "generation/recipe.h"
 #include "generation/recipe_knot_list_factory.h"
 #include "play/color_controller.h"
@@ -49,13 +50,24 @@ constexpr struct {
 };
 
 // The player's choice with a fresh seed (drawn from the shared random
-// source, so a test that seeds it gets the same puzzle every run).
-PuzzleRecipe RecipeFor(const GeneratorOptions& g) {
+// source, so a test that seeds it gets the same puzzle every run), or the
+// recipe the options name. A choice no recipe allows falls back to the
+// shape's usual puzzle, with the reason in the log.
+PuzzleRecipe RecipeFor(const PlaySceneOptions& options) {
+  const GeneratorOptions& g = options.generator;
   const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
-  PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
-  if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
-  if (g.maximumAttempts > 0) r.Set("maximumAttempts", std::to_string(g.maximumAttempts));
-  return r;
+  try {
+    if (!options.recipe.empty()) return PuzzleRecipe::Parse(options.recipe);
+    PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
+    if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
+    if (g.maximumAttempts > 0) r.Set("maximumAttempts", std::to_string(g.maximumAttempts));
+    return r;
+  } catch (const std::invalid_argument& e) {
+    Log::Error(std::string("play scene: ") + e.what());
+    const ShapeOffer* offer = FindShapeOffer(PuzzleShapeName(g.shape));
+    if (!offer) offer = &ShapeOffers().front();
+    return RecipeForChoice(offer->shape, offer->defaultSize, offer->DefaultColors(offer->defaultSize), seed);
+  }
 }
 
 // Every knot in one plane facing the camera's start (a plane puzzle).
@@ -91,6 +103,28 @@ const char* PuzzleShapeName(PuzzleShape shape) {
   return "?";
 }
 
+void ChooseWithinOffers(GeneratorOptions& g) {
+  const ShapeOffer* offer = FindShapeOffer(PuzzleShapeName(g.shape));
+  if (!offer) return;
+  if (g.size == 0) {
+    g.size = offer->defaultSize;
+  } else if (g.size < offer->minSize || g.size > offer->maxSize) {
+    const int size = std::clamp(g.size, offer->minSize, offer->maxSize);
+    Log::Info("the " + offer->shape + " comes in sizes " + std::to_string(offer->minSize) + " to " +
+              std::to_string(offer->maxSize) + ": size " + std::to_string(size));
+    g.size = size;
+  }
+  if (g.colors == 0) {
+    g.colors = offer->DefaultColors(g.size);
+  } else if (g.colors < offer->MinColors(g.size) || g.colors > offer->MaxColors(g.size)) {
+    const int colors = std::clamp(g.colors, offer->MinColors(g.size), offer->MaxColors(g.size));
+    Log::Info("a size " + std::to_string(g.size) + " " + offer->shape + " takes " +
+              std::to_string(offer->MinColors(g.size)) + " to " + std::to_string(offer->MaxColors(g.size)) +
+              " colours: " + std::to_string(colors));
+    g.colors = colors;
+  }
+}
+
 PlaySceneOptions& PlaySceneSettings() {
   static PlaySceneOptions options;
   return options;
@@ -112,10 +146,12 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   std::optional<PuzzleRecipe> recipe;
   std::optional<KnotLIst> lattice;
   if (!useLevel) {
-    recipe = RecipeFor(gen);
+    recipe = RecipeFor(options);
     lattice = recipe->Lattice();
-    // Progress is kept per puzzle: the code names this one.
+    // Progress is kept per puzzle: the code names this one. It belongs to
+    // no level chain, so the win screen follows no stored level's next one.
     StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::obj = nullptr;
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
 
@@ -296,6 +332,18 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+
+  // --- Making a generated puzzle, away from the frame ------------------------------
+  if (!useLevel) {
+    ps.maker = AddPuzzleMaker(scene, ps.canvas->Object(), ps.instantiator);
+    ps.maker->recipe = recipe;
+    ps.maker->hiddenUntilShown = {ps.colorsConnectedLabel->Object()};
+    auto* source = static_cast<RecipeKnotListFactory*>(ps.knotListFactory);
+    ps.maker->onNewRecipe = [source](const PuzzleRecipe& r) {
+      StaticLevelDat::level = r.Code();
+      source->recipe = r;
+    };
+  }
 
   // --- Options, behind the gear in the top right corner -------------------------------
   {

@@ -63,8 +63,9 @@ void Tick() {
     play.source = game::PuzzleSource::Generator;
     play.generator.shape = game::PuzzleShape::Cube;
     game::ParsePuzzleShape(Query("shape"), play.generator.shape);
-    play.generator.size = QueryInt("size", 1, 12, 3);
-    play.generator.colors = QueryInt("colors", 1, 39, 4);
+    play.generator.size = QueryInt("size", 1, 40, 0);  // 0: the shape's usual ones
+    play.generator.colors = QueryInt("colors", 1, 64, 0);
+    game::ChooseWithinOffers(play.generator);
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };

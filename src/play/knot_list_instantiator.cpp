@@ -26,6 +26,7 @@ std::string AverageDistanceLine(const KnotLIst& list) {
 }
 
 void KnotListInstantiator::OnStart() {
+  if (puzzleArrivesLater) return;
   std::shared_ptr<KnotLIst> l = knotListFactory ? knotListFactory->CreateKnotList() : nullptr;
   if (!l) {
     // A scene entered without a puzzle (a level scene opened before any
@@ -33,6 +34,11 @@ void KnotListInstantiator::OnStart() {
     Log::Error("KnotListInstantiator: the knot list source gave no puzzle; the scene stays empty");
     return;
   }
+  ShowKnotList(std::move(l));
+}
+
+void KnotListInstantiator::ShowKnotList(std::shared_ptr<KnotLIst> l) {
+  if (!l) throw std::invalid_argument("ShowKnotList needs a knot list");
   list = l;
   Log::Info(AverageDistanceLine(*list));
   engine::PreferenceStore& prefs = GetEngine().Preferences();

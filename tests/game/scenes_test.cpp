@@ -13,6 +13,7 @@
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "game/play_scene.h"
+#include "game/puzzle_maker.h"
 #include "game/scenes.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
@@ -78,6 +79,9 @@ TEST_P(EveryShape, LoadsAGeneratedPuzzleInView) {
   h.LoadScene(kPlaySceneBuildIndex);
   h.Step();
   PlayScene& ps = CurrentPlayScene();
+  ASSERT_NE(ps.maker, nullptr);
+  ASSERT_TRUE(ps.maker->WaitUntilMade());
+  h.Step();
   ASSERT_NE(ps.instantiator, nullptr);
   ASSERT_NE(ps.instantiator->list, nullptr) << PuzzleShapeName(c.shape);
   const KnotLIst& list = *ps.instantiator->list;

@@ -97,6 +97,7 @@ class WinTest : public PlaySceneTest {
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+    WaitForPuzzle();
     pi = CurrentPlayInterface();
     level = StaticLevelDat::level;
   }
