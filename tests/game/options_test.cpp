@@ -72,11 +72,13 @@ class OptionsTest : public PlaySceneTest {
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, o](engine::Scene& s) { SetUpPlayScene(s, o, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+    WaitForPuzzle();
   }
   // The play scene again, as the next puzzle loads it (same store).
   void Reload() {
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+    WaitForPuzzle();
   }
 
   engine::PreferenceStore& prefs() { return h->GetEngine().Preferences(); }
