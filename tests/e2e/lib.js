@@ -24,6 +24,18 @@ async function waitFor(what, fn, timeoutMs = 20000, everyMs = 50) {
   throw new Error(`timed out waiting for ${what}${last instanceof Error ? ': ' + last.message : ''}`);
 }
 
+// The state once the game has drawn `frames` more frames than when this
+// was called: input sent before the call has been seen by then, however
+// slowly the machine runs. Waits on the game, not on the clock (the
+// timeout only catches a game that stopped drawing).
+async function framesLater(readState, frames = 6, timeoutMs = 120000) {
+  const f0 = (await readState()).frame;
+  return waitFor(`${frames} frames after frame ${f0}`, async () => {
+    const s = await readState();
+    return s.frame >= f0 + frames ? s : null;
+  }, timeoutMs, 20);
+}
+
 function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -60,6 +72,13 @@ function nearestPalette(palette, rgb, count = palette.length) {
     if (d < bestD) { bestD = d; best = i; }
   });
   return best;
+}
+
+// The knots' drawn discs as a box: [left, top, right, bottom] in pixels.
+function knotBox(state) {
+  const ks = state.knots.filter((k) => k.depth > 0);
+  return [Math.min(...ks.map((k) => k.x - k.radius)), Math.min(...ks.map((k) => k.y - k.radius)),
+    Math.max(...ks.map((k) => k.x + k.radius)), Math.max(...ks.map((k) => k.y + k.radius))];
 }
 
 // Knots whose centre no nearer knot covers and that lie in front of the
@@ -138,11 +157,15 @@ function lineColoured(state, line) {
 }
 
 // A spot far from every knot and outside the puzzle (drawable pixels),
-// where a drag turns the puzzle instead of drawing: below or above it.
-function emptySpot(state) {
+// where a drag turns the puzzle instead of drawing: below or above it, in
+// the middle, clear of the read-outs and the hint button in the corners.
+// A drag downwards (dy > 0) starts near the top, upwards near the bottom,
+// so it stays inside the screen.
+function emptySpot(state, dy = 0) {
   let best = null, bestD = -1;
-  for (const fy of [0.9, 0.86, 0.14, 0.18])
-    for (let fx = 0.2; fx <= 0.8; fx += 0.1) {
+  const rows = dy > 0 ? [0.16, 0.2] : dy < 0 ? [0.84, 0.8] : [0.84, 0.8, 0.16, 0.2];
+  for (const fy of rows)
+    for (let fx = 0.3; fx <= 0.61; fx += 0.05) {
       const p = [fx * state.width, fy * state.height];
       const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
       if (d > bestD) { bestD = d; best = p; }
@@ -187,28 +210,56 @@ async function drawLine(line, io) {
         while (n + 1 < line.path.length && drawn(line.path[n + 1])) n++;
         return n;
       };
-      try {
-        await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => prefix(await io.readState()) >= j,
-          2000);
+      // Judged once the game has drawn a few frames after the release.
+      const after = await framesLater(io.readState);
+      const got = prefix(after);
+      if (got >= j) {
         done = j;
-      } catch (e) {
-        // Drawn elsewhere or not at all: go on from what is right (a press
-        // on the line's last right knot cuts off anything after it).
-        if (++misses > 5) throw e;
-        done = prefix(await io.readState());
+      } else {
+        // A frame too slow to see the press, or drawn elsewhere: stroke
+        // again from what is right (a press on the line's last right knot
+        // cuts off anything after it).
+        if (++misses > 12) throw new Error(`colour ${line.color}: the line stays short of knot ${line.path[j]} ` +
+          `(drawn up to ${line.path[got]}) after ${misses} strokes`);
+        if (process.env.KNOTWORK_E2E_VERBOSE)
+          console.log(`miss ${misses}: colour ${line.color} wanted ${line.path.slice(done, j + 1)}, knots on a line of ` +
+            `its colour: ${after.knots.filter((k) => k.color === line.color && k.inLine).map((k) => k.id)}`);
+        done = got;
+        // The same stroke failing again: something drawn in front of the
+        // way (another knot over the rod); look from a little aside.
+        if (misses % 2 === 0) {
+          const step = Math.round(after.width * 0.06);
+          const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][(misses / 2) % 4];
+          await io.turn(emptySpot(after, dy), dx, dy);
+          await framesLater(io.readState);
+        }
       }
       continue;
     }
     // Turn towards the knot wanted next: keep turning one way while that
-    // brings it nearer to the camera, else try the next way.
-    if (++turns > 60) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
+    // brings it nearer to the camera, else try the next way. Greedy turns
+    // stall on a plateau (at the tilt limit, looking down, a yaw changes
+    // nothing), so after a few the view tours the whole puzzle instead: a
+    // full round at the tilt it has, then higher, then lower.
+    if (++turns > 120) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
     const target = line.path[select(done) ? done + 1 : done];
     const before = byId.get(target).depth;
     const step = Math.round(st.width * 0.12);
-    const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][direction];
-    await io.turn(emptySpot(st), dx, dy);
-    await sleep(150);
-    st = await io.readState();
+    // About 45 degrees a drag: a round of yaws at one tilt limit, at the
+    // middle, at the other limit, at the middle again.
+    const big = Math.round(st.width * 0.33);
+    const round = Array(8).fill([big, 0]);
+    const tilt = (n, sign) => Array(n).fill([0, sign * big]);
+    const tour = [...tilt(4, 1), ...round, ...tilt(2, -1), ...round, ...tilt(2, -1), ...round, ...tilt(2, 1), ...round];
+    const [dx, dy] = turns <= 6 ? [[step, 0], [0, step], [-step, 0], [0, -step]][direction]
+      : tour[(turns - 7) % tour.length];
+    await io.turn(emptySpot(st, dy), dx, dy);
+    st = await framesLater(io.readState);
+    if (process.env.KNOTWORK_E2E_VERBOSE) {
+      const t = st.knots.find((k) => k.id === target);
+      console.log(`turn ${turns} by (${dx}, ${dy}) from ${emptySpot(st)}: knot ${target} depth ${before.toFixed(2)} -> ` +
+        `${t.depth.toFixed(2)} reachable ${t.reachable} selectable ${t.selectable} frame ${st.frame}`);
+    }
     if (st.knots.find((k) => k.id === target).depth >= before - 1e-3) direction = (direction + 1) % 4;
   }
 }
@@ -255,67 +306,8 @@ async function changeOptions(io, steps) {
   await waitFor('the sheet closed', async () => !(await io.readState()).settings.optionsOpen);
 }
 
-// Plays the tutorial scene through by input alone, one step after the
-// other, and keeps a screenshot of every step as it is shown.
-//   io.readState(): the current debug state
-//   io.gesture(kind, state): 'turn', 'tilt' or 'zoom' once, as this
-//     platform's player would do it
-//   io.stroke(points), io.tap(point): drawable pixels
-//   io.shot(name): a screenshot into the artifacts
-// The drawing steps work on colour 1's line: its first three knots, the
-// whole line, a cut at its second knot, the line again, then a tap on its
-// first end knot removes it.
-async function playTutorial(io) {
-  const step = async () => (await io.readState()).tutorialStep;
-  const waitStep = (n, what) => waitFor(`tutorial step ${n} (${what})`, async () => (await step()) === n, 6000);
-  let st = await waitFor('the tutorial', async () => {
-    const s = await io.readState();
-    return s.tutorialStep === 0 && s.knots.length > 0 && s.frame >= 10 ? s : null;
-  }, 60000);
-  const line = st.solution.find((l) => l.color === 1).path;
-  const gestures = ['turn', 'tilt', 'zoom'];
-  for (let i = 0; i < gestures.length; i++) {
-    await sleep(400);
-    await io.shot(`step${i + 1}_${gestures[i]}`);
-    for (let tries = 0; (await step()) === i; tries++) {
-      if (tries > 12) throw new Error(`the ${gestures[i]} step never ended`);
-      await io.gesture(gestures[i], await io.readState());
-      await sleep(200);
-    }
-    await waitStep(i + 1, gestures[i]);
-  }
-  const strokeThrough = async (ids, next, what) => {
-    await sleep(700);  // the hand is on its way along the knots
-    await io.shot(`step${next}_${what}`);
-    await io.stroke(linePoints(await io.readState(), ids, 1));
-    await waitStep(next, what);
-  };
-  const tapOn = async (id, next, what, done = () => waitStep(next, what)) => {
-    await sleep(400);
-    await io.shot(`step${next}_${what}`);
-    const k = (await io.readState()).knots.find((x) => x.id === id);
-    await io.tap([k.x, k.y]);
-    await done();
-  };
-  await strokeThrough(line.slice(0, 3), 4, 'colour_knots');
-  await strokeThrough(line.slice(2), 5, 'whole_line');
-  await tapOn(line[1], 6, 'cut_back');
-  await strokeThrough(line.slice(1), 7, 'line_again');
-  const drawn = (s) => line.every((id) => s.knots.find((k) => k.id === id).inLine);
-  if (!drawn(await io.readState())) throw new Error('the whole line should be drawn before it is removed');
-  // The last step asks for the main menu: the scene changes, or, where no
-  // menu scene is registered, the tutorial stays on that step.
-  await tapOn(line[0], 8, 'remove_line', () => waitFor('the switch to the menu', async () => {
-    const s = await io.readState();
-    return s.scene !== 'Tutorial' || s.tutorialStep === 8;
-  }, 6000));
-  await sleep(500);
-  await io.shot('after');
-  return io.readState();
-}
-
 module.exports = {
-  emptySpot, easiestLine, drawLine, playTutorial, changeOptions,
+  emptySpot, easiestLine, drawLine, playTutorial, changeOptions, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, linePointsBetween, lineColoured,
 };
