@@ -46,10 +46,8 @@ class TutorialStepsTest : public TutorialTest {
 };
 
 TEST_F(TutorialStepsTest, ThreeStepsReportTheStartAndEachStepThenTheManagerGoes) {
-  engine::SceneObject* managerObject = nullptr;
   LoadWith([&](engine::Scene& s, TutorialScene& scene) {
     for (int i = 0; i < 3; ++i) AroundBox(AddStep<CameraTutorial>(s, scene), scene, true);
-    managerObject = scene.manager->Object();
   });
   // Each step's box already holds the camera: one step per frame.
   h->Step(3);
@@ -57,7 +55,6 @@ TEST_F(TutorialStepsTest, ThreeStepsReportTheStartAndEachStepThenTheManagerGoes)
                                                 "TutorialPartCompleted index=1", "TutorialPartCompleted index=2"}));
   EXPECT_EQ(h->GetScene().FindObjectOfType<TutorialManager>(), nullptr);
   EXPECT_EQ(TutorialManager::manager, nullptr);
-  (void)managerObject;
 }
 
 TEST_F(TutorialStepsTest, ACameraStepWhoseBoxHoldsTheCameraEndsInItsFirstFrame) {
@@ -240,10 +237,7 @@ class DrawingStepTest : public TutorialStepsTest {
 TEST_F(DrawingStepTest, IsNotCompleteWhileAKnotIsStillSelected) {
   LoadDrawing();
   h->Press(Screen(6));
-  for (int id : {14, 23}) {
-    const Vector2 from = Screen(id);
-    h->MoveTo(from);
-  }
+  for (int id : {14, 23}) h->MoveTo(Screen(id));
   h->Step(5);
   EXPECT_EQ(LineOf(6), (std::vector<int>{6, 14, 23}));
   EXPECT_FALSE(step->IsComplete());
