@@ -29,6 +29,7 @@
 #include "generation/solver.h"
 #include "knot_list_json.h"
 #include "model/knot_list_save_system.h"
+#include "model/level_problems.h"
 
 namespace knotwork::cli {
 namespace {
@@ -128,6 +129,11 @@ void RegisterSolve(CLI::App& app) {
   cmd->add_flag("--no-rules", *noRules, "let lines touch themselves (the solver without OnlyShortest)");
   cmd->callback([path, max, noRules] {
     const KnotLIst list = ReadLevelFile(*path);
+    // The solver indexes the graph freely and sizes its tables by colour
+    // number: a damaged graph is refused with its reason first. (A stored
+    // solution is not needed: finding one is what the solver is for.)
+    if (const auto problems = GraphProblems(list); !problems.empty())
+      throw CommandError(*path + ": not a valid level: " + LevelProblemsSummary(problems));
     Solver solver(Solver::KnotListToMinimalBoard(list), !*noRules);
     const auto solutions = solver.FindNSolutions(*max);
     std::string out = "{\"count\": " + std::to_string(solutions.size()) + ", \"solutions\": [";
