@@ -121,6 +121,8 @@ std::vector<Step> Steps(Icon icon) {
       b.Add(Stroke({{0.5f, 0.64f}, {0.5f, 0.2f}}, 0.1f));
       b.Add(Polygon{{0.5f, 0.06f}, {0.7f, 0.28f}, {0.3f, 0.28f}});
       fill(b);
+      break;
+    }
     case Icon::SwipeRight: {
       // An arrow to the right with a fingertip at its tail.
       Shape a = Stroke({{0.34f, 0.5f}, {0.7f, 0.5f}}, 0.1f);
