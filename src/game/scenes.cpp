@@ -5,6 +5,7 @@
 #include "game/main_menu_scene.h"
 #include "game/play_scene.h"
 #include "game/start_scene.h"
+#include "game/tutorial_scene.h"
 
 namespace knotwork::game {
 
@@ -15,6 +16,7 @@ void RegisterScenes(engine::Engine& engine) {
     SetUpPlayScene(scene, PlaySceneSettings(), &CurrentPlayScene());
   });
   engine.RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& scene) { SetUpMainMenu(scene); });
+  engine.RegisterScene(kTutorialSceneBuildIndex, "Tutorial", [](engine::Scene& s) { SetUpTutorialScene(s, &CurrentTutorialScene()); });
 }
 
 }  // namespace knotwork::game

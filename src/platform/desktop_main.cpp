@@ -1,7 +1,7 @@
 // knotwork: the game in a desktop window.
 //
 //   knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE]
-//            [--daily] [--trial] [--window WxH] [--fps N]
+//            [--daily] [--trial] [--tutorial] [--window WxH] [--fps N]
 //
 // Opens the start scene, which leads to the main menu. --level opens the
 // play scene on a stored level file instead (for level designers), and
@@ -9,7 +9,8 @@
 // generating factory (plane, cube, cuboid, prism, cylinder, ball, torus,
 // pyramid, octahedron). --code opens the puzzle a code names (shown on the
 // play screen and the win card), the same as the browser's ?p=CODE; --daily
-// today's daily puzzle; --trial a time trial on the shape.
+// today's daily puzzle; --trial a time trial on the shape; --tutorial the
+// tutorial.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "game/play_scene.h"
 #include "game/time_trial.h"
 #include "game/scenes.h"
+#include "game/tutorial_scene.h"
 #include "generation/recipe.h"
 #include "model/knot_list_save_system.h"
 #include "play/static_level_dat.h"
@@ -39,7 +41,7 @@ using namespace knotwork;
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: knotwork [--level FILE.bytes] [--shape NAME] [--size N] [--colors N] [--recipe WORDS]\n"
-               "                [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]\n"
+               "                [--code CODE] [--daily] [--trial] [--tutorial] [--window WxH] [--fps N]\n"
                "  with none of --level, --shape, --size, --colors, --recipe, --code, --daily, --trial: the main menu\n"
                "  --level   play a stored level file (named after the file)\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
@@ -50,7 +52,8 @@ void Usage(std::FILE* to) {
                "  --daily   today's daily puzzle (the same for everyone, from the date in UTC)\n"
                "  --trial   a time trial: puzzles of the chosen shape against a three-minute clock\n"
                "  --window  window size in points (540x960)\n"
-               "  --fps     frames per second at most where the display sets no pace (60)\n");
+               "  --fps     frames per second at most where the display sets no pace (60)\n"
+               "  --tutorial  start with the tutorial\n");
 }
 
 bool ParseInt(const char* s, int lo, int hi, int& out) {
@@ -99,6 +102,10 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
+    }
+    if (a == "--tutorial") {
+      firstScene = game::kTutorialSceneBuildIndex;
+      continue;
     }
     if (a == "--trial") {
       trial = true;

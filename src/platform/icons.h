@@ -13,6 +13,8 @@ enum class Icon : int {
   Close, Restart, Next, Play, Music, Sound, Menu, Dot, Undo, Share,
   // The shapes of the puzzles, as line drawings (level packs, the endless choice).
   Plane, Cube, Cuboid, Prism, Cylinder, Ball, Torus, Pyramid, Octahedron,
+  // Gestures the tutorial shows.
+  SwipeRight, SwipeUp, Pinch,
   Count
 };
 

@@ -19,6 +19,7 @@
 #include "game/play_scene.h"
 #include "game/time_trial.h"
 #include "game/scenes.h"
+#include "game/tutorial_scene.h"
 #include "platform/app.h"
 #include "platform/web_backend.h"
 #include "platform/web_storage.h"
@@ -96,7 +97,10 @@ void Tick() {
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-    options.firstScene = direct ? game::kPlaySceneBuildIndex : game::kStartSceneBuildIndex;
+    // ?tutorial=1 opens the tutorial.
+    options.firstScene = Query("tutorial") == "1" ? game::kTutorialSceneBuildIndex
+                         : direct                     ? game::kPlaySceneBuildIndex
+                                                      : game::kStartSceneBuildIndex;
     EM_ASM({
       window.addEventListener('popstate', function() { Module._knotwork_back(); });
     });
