@@ -64,10 +64,120 @@ bool SolutionCounter::Grow(uint64_t* region, const uint64_t* usable, const uint6
   }
 }
 
-SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint)
+// --- Memo ----------------------------------------------------------------------
+
+namespace {
+constexpr size_t kWays = 4;
+constexpr size_t kFirstEntries = 1024;
+
+uint64_t HashKey(int colour, const uint64_t* key, int words) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(colour) * 0xD6E8FEB86659FD93ull;
+  for (int w = 0; w < words; ++w) h = (h ^ key[w]) * 0xBF58476D1CE4E5B9ull, h ^= h >> 31;
+  return h;
+}
+}  // namespace
+
+void SolutionCounter::Memo::Reset(int words, size_t budgetBytes) {
+  words_ = words;
+  stride_ = static_cast<size_t>(words) + 1;
+  // Whole sets of four, at least one set, so even a tiny budget works.
+  maxEntries_ = std::max(kWays, budgetBytes / (stride_ * sizeof(uint64_t)) / kWays * kWays);
+  entries_ = 0;
+  used_ = 0;
+  table_.clear();
+  table_.shrink_to_fit();
+}
+
+void SolutionCounter::Memo::Clear() {
+  std::fill(table_.begin(), table_.end(), 0);
+  used_ = 0;
+}
+
+size_t SolutionCounter::Memo::Slot(int colour, const uint64_t* key) const {
+  return static_cast<size_t>(HashKey(colour, key, words_) % (entries_ / kWays)) * kWays;
+}
+
+long long SolutionCounter::Memo::Find(int colour, const uint64_t* key) const {
+  if (entries_ == 0) return -1;
+  const size_t first = Slot(colour, key);
+  for (size_t s = first; s < first + kWays; ++s) {
+    const uint64_t* e = &table_[s * stride_];
+    if (e[0] == 0 || static_cast<int>(e[0] >> 32) != colour) continue;
+    if (std::equal(key, key + words_, e + 1)) return static_cast<long long>(e[0] & 0xFFFFFFFFu) - 1;
+  }
+  return -1;
+}
+
+void SolutionCounter::Memo::Grow() {
+  std::vector<uint64_t> old;
+  old.swap(table_);
+  const size_t oldEntries = entries_;
+  entries_ = std::min(maxEntries_, std::max(kFirstEntries, entries_ * 2));
+  table_.assign(entries_ * stride_, 0);
+  used_ = 0;
+  for (size_t s = 0; s < oldEntries; ++s) {
+    const uint64_t* e = &old[s * stride_];
+    if (e[0] != 0) Insert(static_cast<int>(e[0] >> 32), e + 1, e[0] & 0xFFFFFFFFu);
+  }
+}
+
+void SolutionCounter::Memo::Store(int colour, const uint64_t* key, long long count) {
+  // Counts are stored plus one, so 0 marks an empty slot; the caller caps
+  // them at the limit, which fits 31 bits.
+  if (entries_ < maxEntries_ && (entries_ == 0 || used_ * 2 >= entries_)) Grow();
+  Insert(colour, key, static_cast<uint64_t>(count + 1));
+}
+
+void SolutionCounter::Memo::Insert(int colour, const uint64_t* key, uint64_t stored) {
+  const size_t first = Slot(colour, key);
+  size_t victim = first;
+  for (size_t s = first; s < first + kWays; ++s) {
+    const uint64_t* e = &table_[s * stride_];
+    if (e[0] == 0) {
+      victim = s;
+      ++used_;
+      break;
+    }
+    if ((e[0] >> 32) > (table_[victim * stride_] >> 32)) victim = s;
+  }
+  uint64_t* e = &table_[victim * stride_];
+  e[0] = static_cast<uint64_t>(colour) << 32 | stored;
+  std::copy(key, key + words_, e + 1);
+}
+
+// --- Set-up --------------------------------------------------------------------
+
+SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint,
+                                 size_t memoBytes)
     : rules_(OnlyShortest) {
   // The solver's own checks, so both accept and refuse the same boards.
   { Solver check(board, OnlyShortest); }
+  // What the proof of equal counts assumes: every connection listed once at
+  // each of its two knots, and distinct ends.
+  {
+    const int n = static_cast<int>(board.connections.size());
+    std::vector<int> seen(n, -1);
+    for (int k = 0; k < n; ++k)
+      for (int m : board.connections[k]) {
+        if (m == k) throw UnsupportedBoard("SolutionCounter: knot " + std::to_string(k) + " is its own neighbour");
+        if (seen[m] == k)
+          throw UnsupportedBoard("SolutionCounter: knot " + std::to_string(k) + " lists neighbour " +
+                                 std::to_string(m) + " twice");
+        seen[m] = k;
+      }
+    detail::FlatGraph g(board.connections);
+    for (int k = 0; k < n; ++k)
+      for (int m : g.Of(k))
+        if (g.IndexOf(m, k) < 0)
+          throw UnsupportedBoard("SolutionCounter: knot " + std::to_string(k) + " lists " + std::to_string(m) +
+                                 " as a neighbour but not the other way round");
+    std::vector<char> end(n, 0);
+    for (const auto& p : board.colorPoints)
+      for (int k : {p.x, p.y}) {
+        if (end[k]) throw UnsupportedBoard("SolutionCounter: knot " + std::to_string(k) + " is an end twice");
+        end[k] = 1;
+      }
+  }
   graph_.Build(board.connections);
   const int n = graph_.Size();
   colours_ = static_cast<int>(board.colorPoints.size());
@@ -102,7 +212,7 @@ SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, c
   occupied_.assign((n + 63) / 64, 0);
   lineNear_.assign(static_cast<size_t>(colours_ + 2) * words_, 0);
   lineNearCount_.assign(static_cast<size_t>(colours_ + 2) * n, 0);
-  if (words_ > kMaxWords) throw std::out_of_range("SolutionCounter: more than " + std::to_string(64 * kMaxWords) + " knots");
+  for (auto* v : {&region_, &usable_, &cutRegion_, &cutFront_, &cutGrown_}) v->assign(words_, 0);
   ringBits_.assign(static_cast<size_t>(n) * words_, 0);
   for (int k = 0; k < n; ++k) {
     uint64_t* ring = &ringBits_[static_cast<size_t>(k) * words_];
@@ -116,7 +226,7 @@ SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, c
   for (int k = 0; k < n; ++k)
     for (int m : graph_.Of(k))
       if (colors_[m] != 0) laterEndNear_[k] = std::max(laterEndNear_[k], colors_[m]);
-  memo_.resize(colours_ + 2);
+  memo_.Reset(words_, memoBytes);
   // The hint only orders the search; anything unusable in it is ignored.
   if (hint && hint->direction.size() == static_cast<size_t>(n) && hint->connections.size() == static_cast<size_t>(n)) {
     hint_.assign(n, -1);
@@ -255,9 +365,10 @@ bool SolutionCounter::LineCanFinish(int c, int head) {
   const uint64_t* nh = &neighbourBits_[static_cast<size_t>(head) * W];
   if ((nh[e >> 6] >> (e & 63)) & 1) return true;
   const uint64_t* ne = &neighbourBits_[static_cast<size_t>(e) * W];
-  uint64_t region[kMaxWords], usable[kMaxWords];
+  uint64_t* region = region_.data();
+  uint64_t* usable = usable_.data();
   const uint64_t* near = &lineNear_[static_cast<size_t>(c) * W];
-  const int* nearCount = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
+  const uint16_t* nearCount = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
   bool any = false;
   for (int w = 0; w < W; ++w) {
     usable[w] = freeBits_[w] & ~closed_[w];
@@ -289,12 +400,12 @@ int SolutionCounter::headMultiplicity(int head, int m) const {
 // The line of the current colour gains or loses knot k: its neighbours are
 // then next to the line.
 void SolutionCounter::NearLine(int c, int k, int delta) {
-  int* count = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
+  uint16_t* count = &lineNearCount_[static_cast<size_t>(c) * graph_.Size()];
   uint64_t* near = &lineNear_[static_cast<size_t>(c) * words_];
   for (int f = graph_.offsets[k]; f < graph_.offsets[k + 1]; ++f) {
     const int m = graph_.neighbours[f];
     const int before = count[m];
-    count[m] = before + delta;
+    count[m] = static_cast<uint16_t>(before + delta);
     if (before == 0 || before + delta == 0) near[m >> 6] ^= uint64_t{1} << (m & 63);
   }
 }
@@ -314,7 +425,7 @@ const uint64_t* SolutionCounter::FloodComponent(int seed) {
 
 // Grows `region` from frontier_ over enterable knots until it stops.
 void SolutionCounter::Flood(uint64_t* region) {
-  uint64_t usable[kMaxWords];
+  uint64_t* usable = usable_.data();
   for (int w = 0; w < words_; ++w) usable[w] = freeBits_[w] & ~closed_[w];
   Grow(region, usable, nullptr);
 }
@@ -339,7 +450,9 @@ bool SolutionCounter::MayCut(int c, int t) {
     if (first < 0 && bits) first = (w << 6) + __builtin_ctzll(bits);
   }
   if (count <= 1) return false;
-  uint64_t region[kMaxWords], front[kMaxWords], grown[kMaxWords];
+  uint64_t* region = cutRegion_.data();
+  uint64_t* front = cutFront_.data();
+  uint64_t* grown = cutGrown_.data();
   for (int w = 0; w < W; ++w) region[w] = front[w] = 0;
   region[first >> 6] = front[first >> 6] = uint64_t{1} << (first & 63);
   while (true) {
@@ -395,20 +508,29 @@ bool SolutionCounter::FollowingColoursAskTheRule(int c) {
   return asks;
 }
 
-int SolutionCounter::Route(int c) {
+long long SolutionCounter::Route(int c) {
   if (c > colours_) return 1;
-  auto& memo = memo_[c];
-  if (auto it = memo.find(occupied_); it != memo.end()) return it->second;
-  int found = 0;
+  if (const long long known = memo_.Find(c, occupied_.data()); known >= 0) return known;
+  long long found = 0;
   NearLine(c, start_[c], +1);
   if (Routable(c, start_[c])) found = Extend(c, start_[c], false);
   NearLine(c, start_[c], -1);
-  memo.emplace(occupied_, static_cast<uint8_t>(std::min(found, limit_)));
+  found = std::min(found, limit_);
+  // A search cut short by the step bound knows no count.
+  if (!gaveUp_) memo_.Store(c, occupied_.data(), found);
   return found;
 }
 
-int SolutionCounter::Extend(int c, int k, bool entered) {
+// Giving up unwinds the search the way reaching the limit does: every
+// caller undoes its step and returns.
+bool SolutionCounter::OutOfSteps() {
+  if (maxSteps > 0 && steps > maxSteps) gaveUp_ = true;
+  return gaveUp_;
+}
+
+long long SolutionCounter::Extend(int c, int k, bool entered) {
   ++steps;
+  if (OutOfSteps()) return limit_;
   const int target = target_[c];
   const int* nb = graph_.neighbours.data();
   const int begin = graph_.offsets[k], end = graph_.offsets[k + 1];
@@ -438,7 +560,7 @@ int SolutionCounter::Extend(int c, int k, bool entered) {
     for (int e = begin; e < end; ++e)
       if (count == 0 || e != order[0]) order[count++] = e;
   }
-  int found = 0;
+  long long found = 0;
   for (int i = 0; i < degree; ++i) {
     const int e = degree <= kMaxDegree ? order[i] : begin + i;
     const int t = nb[e];
@@ -447,7 +569,7 @@ int SolutionCounter::Extend(int c, int k, bool entered) {
       Enter(t);
       found += Route(c + 1);
       Leave(t);
-      if (found >= limit_) return found;
+      if (found >= limit_) return limit_;
       continue;
     }
     if (!FreeOk(t)) continue;
@@ -485,17 +607,19 @@ int SolutionCounter::Extend(int c, int k, bool entered) {
     SetFree(t, true);
     colors_[t] = 0;
     Leave(t);
-    if (found >= limit_) return found;
+    if (found >= limit_) return limit_;
   }
   return found;
 }
 
 int SolutionCounter::CountUpTo(int limit) {
   steps = 0;
+  gaveUp_ = false;
   limit_ = std::max(limit, 0);
-  for (auto& m : memo_) m.clear();
+  memo_.Clear();
   if (limit_ == 0) return 0;
-  return std::min(Route(1), limit_);
+  const long long count = std::min(Route(1), limit_);
+  return gaveUp_ ? -1 : static_cast<int>(count);
 }
 
 }  // namespace knotwork

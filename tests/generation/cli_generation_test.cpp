@@ -71,14 +71,20 @@ TEST(CliGenerate, WritesALevelFileThatSolvesUniquely) {
   EXPECT_NE(g.out.find("wrote"), std::string::npos);
   const CliRun s = Cli("solve " + file);
   ASSERT_EQ(s.status, 0) << s.err;
-  const auto json = nlohmann::json::parse(s.out);
+  EXPECT_EQ(nlohmann::json::parse(s.out)["count"], 1);
+  // The step-by-step search agrees and lists the solution.
+  const CliRun listed = Cli("solve " + file + " --literal");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const auto json = nlohmann::json::parse(listed.out);
   EXPECT_EQ(json["count"], 1);
   ASSERT_EQ(json["solutions"].size(), 1u);
   EXPECT_EQ(json["solutions"][0]["colors"].size(), 26u);
   EXPECT_EQ(json["solutions"][0]["direction"].size(), 26u);
   // --max and --no-rules.
   EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --max 0").out)["count"], 0);
-  EXPECT_GE(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5").out)["count"].get<int>(), 1);
+  const int loose = nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5").out)["count"];
+  EXPECT_GE(loose, 1);
+  EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5 --literal").out)["count"], loose);
 }
 
 TEST(CliGenerate, TorusOffsetInRadiansBuildsTheLatticesTorus) {
