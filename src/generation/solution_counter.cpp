@@ -80,8 +80,10 @@ uint64_t HashKey(int colour, const uint64_t* key, int words) {
 void SolutionCounter::Memo::Reset(int words, size_t budgetBytes) {
   words_ = words;
   stride_ = static_cast<size_t>(words) + 1;
-  // Whole sets of four, at least one set, so even a tiny budget works.
-  maxEntries_ = std::max(kWays, budgetBytes / (stride_ * sizeof(uint64_t)) / kWays * kWays);
+  // Whole sets of four, at least one set, so even a tiny budget works. The
+  // last doubling holds the old table next to the new one: two thirds of the
+  // budget for the table keeps both within it.
+  maxEntries_ = std::max(kWays, budgetBytes / 3 * 2 / (stride_ * sizeof(uint64_t)) / kWays * kWays);
   entries_ = 0;
   used_ = 0;
   table_.clear();

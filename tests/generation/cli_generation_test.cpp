@@ -87,6 +87,30 @@ TEST(CliGenerate, WritesALevelFileThatSolvesUniquely) {
   EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5 --literal").out)["count"], loose);
 }
 
+// A damaged 48-knot torus (a neighbour listed one way only, which the fast
+// count refuses) with two colours on open ground: the step-by-step search
+// would list half a million solutions. The step bound ends it with one line
+// instead of a count.
+TEST(CliGenerate, SolveGivesUpOnADamagedTorusAfterItsSteps) {
+  const auto file = (Scratch() / "damaged_torus.bytes").string();
+  const auto text = (Scratch() / "damaged_torus.json").string();
+  auto json = nlohmann::json::parse(Cli("lattice torus 3 1 4 12 0").out);
+  ASSERT_EQ(json["knots"].size(), 48u);
+  for (int k : {0, 25}) json["colors"][k] = 1;
+  for (int k : {6, 40}) json["colors"][k] = 2;
+  json["direction"][0] = json["direction"][6] = 0;
+  json["connections"][3].push_back(30);
+  std::ofstream(text) << json.dump();
+  ASSERT_EQ(Cli("pack " + text + " -o " + file).status, 0);
+  for (const char* search : {"", " --literal"}) {
+    const CliRun s = Cli("solve " + file + search + " --max 100000000 --max-steps 200000");
+    EXPECT_NE(s.status, 0) << search;
+    EXPECT_EQ(s.out, "") << search;
+    EXPECT_NE(s.err.find("gave up after 200000 steps"), std::string::npos) << search << "\n" << s.err;
+    EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << search;
+  }
+}
+
 TEST(CliGenerate, TorusOffsetInRadiansBuildsTheLatticesTorus) {
   const CliRun g = Cli("generate torus 3 1 4 6 1.5707964");
   const CliRun l = Cli("lattice torus 3 1 4 6 1.5707964");

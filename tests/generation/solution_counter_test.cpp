@@ -1,7 +1,10 @@
 // The fast solution count against the step-by-step search it stands in for.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/random.h"
+#include "generation/factory_support.h"
 #include "generation/colorizer.h"
 #include "generation/solution_counter.h"
 #include "generation/solver.h"
@@ -125,6 +128,93 @@ TEST(SolutionCounter, CountsWhatTheStepByStepSearchFindsOnRandomBoards) {
       Solver two(board, rules);
       ASSERT_EQ(counter.CountUpTo(2), static_cast<int>(two.FindNSolutions(2).size())) << "seed " << seed;
     }
+  }
+}
+
+// Boards of one to five 64-bit words of knots, the last past the widths
+// the flood fills unroll for: long strips packed with short lines, so the
+// step-by-step search stays quick enough to compare against.
+TEST(SolutionCounter, CountsWhatTheStepByStepSearchFindsOnBoardsOfManyWords) {
+  const std::pair<int, int> strips[] = {{30, 2}, {50, 2}, {150, 1}, {230, 1}, {300, 1}};
+  for (auto [length, width] : strips)
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+      Random::Seed(seed * 131 + length);
+      ExpectSameCounts(RandomPuzzle(Grid(length, width), 2, 0, false),
+                       "strip " + std::to_string(length) + "x" + std::to_string(width) + " seed " +
+                           std::to_string(seed), false);
+    }
+}
+
+// Lines free to touch themselves: the first colour has two ways over the
+// same two knots (so the count of what follows comes from the memo), and
+// the second crosses an open grid in hundreds of ways, past what an 8-bit
+// count holds.
+TEST(SolutionCounter, CountsPastTwoHundredAndFiftyFive) {
+  KnotLIst l = testing::FromEdges(24, {{20, 21}, {20, 22}, {21, 22}, {21, 23}, {22, 23}});
+  const KnotLIst grid = Grid(5, 4);
+  for (int k = 0; k < 20; ++k) l.connections[k] = grid.connections[k];
+  testing::SetLine(l, 1, {20, 21, 23});
+  testing::SetLine(l, 2, {0, 1, 2, 3, 4, 9, 14, 19});
+  const MinimalBoard board = Solver::KnotListToMinimalBoard(l);
+  Solver all(board, false);
+  const int literal = static_cast<int>(all.Solve().size());
+  ASSERT_GT(literal, 4 * 256);
+  SolutionCounter counter(board, false);
+  EXPECT_EQ(counter.CountUpTo(1 << 30), literal);
+  EXPECT_EQ(counter.CountUpTo(literal), literal);
+  EXPECT_EQ(counter.CountUpTo(literal - 1), literal - 1);
+  EXPECT_EQ(counter.CountUpTo(300), 300);
+}
+
+// A memo far too small to keep anything for long forgets, and still counts
+// right.
+TEST(SolutionCounter, ATinyMemoForgetsButCountsTheSame) {
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    const MinimalBoard board = RandomBoard(seed);
+    for (bool rules : {true, false}) {
+      Solver all(board, rules);
+      const int literal = static_cast<int>(all.Solve().size());
+      SolutionCounter counter(board, rules, nullptr, 1);
+      ASSERT_EQ(counter.CountUpTo(1 << 30), literal) << "seed " << seed << " rules " << rules;
+      EXPECT_LE(counter.MemoBytes(), 4 * 2 * sizeof(uint64_t)) << "seed " << seed;
+    }
+  }
+}
+
+// Boards a damaged file can give, which the counter does not promise to
+// count like the step-by-step search: it refuses them, and the factories'
+// check falls back to that search.
+TEST(SolutionCounter, RefusesOneWayAndRepeatedNeighboursAndSharedEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(KnotLIst&)> damage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"one-way neighbour", [](KnotLIst& l) { l.connections[0].push_back(5); }, "not the other way round"},
+      {"neighbour twice", [](KnotLIst& l) {
+         l.connections[0].push_back(1);
+         l.connections[1].push_back(0);
+       }, "twice"},
+      {"own neighbour", [](KnotLIst& l) { l.connections[6].push_back(6); }, "its own neighbour"},
+      // Without line steps every colour's start reads as knot 0.
+      {"shared end", [](KnotLIst& l) { std::fill(l.direction.begin(), l.direction.end(), -1); }, "an end twice"},
+  };
+  for (const auto& c : cases) {
+    KnotLIst l = Grid(4, 3);
+    testing::SetLine(l, 1, {0, 1, 2, 3});
+    testing::SetLine(l, 2, {4, 5, 6, 7});
+    testing::SetLine(l, 3, {8, 9, 10, 11});
+    c.damage(l);
+    const MinimalBoard board = Solver::KnotListToMinimalBoard(l);
+    try {
+      SolutionCounter counter(board, true);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const UnsupportedBoard& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.name << ": " << e.what();
+    }
+    Solver literal(board, true);
+    EXPECT_EQ(detail::HasSecondSolution(l), literal.FindNSolutions(2).size() > 1) << c.name;
   }
 }
 
