@@ -4,7 +4,8 @@
 
 namespace knotwork {
 namespace {
-LogCapture* g_capture = nullptr;
+// Per thread: a worker's lines go to the worker's own capture.
+thread_local LogCapture* g_capture = nullptr;
 bool g_console = true;
 }  // namespace
 

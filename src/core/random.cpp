@@ -3,7 +3,8 @@
 namespace knotwork {
 
 std::mt19937_64& Random::Engine() {
-  static std::mt19937_64 engine{std::random_device{}()};
+  // One per thread: a worker making a puzzle seeds and draws its own.
+  thread_local std::mt19937_64 engine{std::random_device{}()};
   return engine;
 }
 

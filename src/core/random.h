@@ -1,5 +1,6 @@
 #pragma once
-// The one random source the whole game draws from. The game never seeds it,
+// The random source the whole game draws from, one per thread (a worker
+// making a puzzle seeds its own). The game never seeds it,
 // so every run differs; tests and the level designer's tools seed it to
 // reproduce a puzzle.
 #include <cstdint>

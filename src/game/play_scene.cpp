@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/log.h"
+#include "core/random.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
@@ -12,15 +13,8 @@
 #include "engine/widgets.h"
 #include "game/palette.h"
 #include "game/play_interface.h"
-#include "generation/cube_knot_list_factory.h"
-#include "generation/cuboid_factory.h"
-#include "generation/cylinder_knot_list_factory.h"
-#include "generation/octahedon_knot_list_factory.h"
-#include "generation/plane_knot_list_factory.h"
-#include "generation/prisma_knot_list_factory.h"
-#include "generation/pyramid_knot_list_factory.h"
-#include "generation/sphere_knot_list_factory.h"
-#include "generation/torus_knot_list_factory.h"
+#include "generation/recipe.h"
+#include "generation/recipe_knot_list_factory.h"
 #include "play/color_controller.h"
 #include "play/colors_connected_text.h"
 #include "play/input_controller2.h"
@@ -36,12 +30,6 @@
 #include "play/static_level_dat_knot_listfactory.h"
 #include "play/transparent_manager.h"
 #include "settings/camer_controller.h"
-#include "shapes/cube_mesh_creator.h"
-#include "shapes/cuboid_mesh_generator.h"
-#include "shapes/octahedon_mesh_creator.h"
-#include "shapes/prisma_mesh_creator.h"
-#include "shapes/pyramid_mesh_creator.h"
-#include "shapes/torus_mesh_creator.h"
 
 namespace knotwork::game {
 
@@ -56,233 +44,22 @@ constexpr struct {
     {PuzzleShape::Cylinder, "cylinder"}, {PuzzleShape::Pyramid, "pyramid"}, {PuzzleShape::Octahedron, "octahedron"},
 };
 
-// The torus is laid out so that neighbouring knots keep about the spacing
-// of the other shapes: the tube's circle holds `size` knots, the ring twice
-// as many circles.
-struct TorusLayout {
-  int perSmall, perBig;
-  float radiusSmall, radiusBig;
-};
-TorusLayout TorusFor(const GeneratorOptions& g) {
-  const int perSmall = std::max(3, g.size);
-  const int perBig = std::max(3, 2 * g.size);
-  const float pi = 3.14159265f;
-  const float radiusSmall = g.distance * static_cast<float>(perSmall) / (2 * pi);
-  // The inner side of the ring has the shortest steps between circles.
-  const float radiusBig = radiusSmall + g.distance * static_cast<float>(perBig) / (2 * pi);
-  return {perSmall, perBig, radiusSmall, radiusBig};
+// The player's choice with a fresh seed (drawn from the shared random
+// source, so a test that seeds it gets the same puzzle every run).
+PuzzleRecipe RecipeFor(const GeneratorOptions& g) {
+  const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
+  PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
+  if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
+  if (g.maximumAttempts > 0) r.Set("maximumAttempts", std::to_string(g.maximumAttempts));
+  return r;
 }
 
-int PrismCircumference(const GeneratorOptions& g) { return std::max(3, g.size + 2); }
-int CylinderCircumference(const GeneratorOptions& g) { return std::max(3, 2 * g.size); }
-float CylinderRadius(const GeneratorOptions& g) {
-  return g.distance * static_cast<float>(CylinderCircumference(g)) / (2 * 3.14159265f);
-}
-
-// The bare lattice the generator will fill, to frame the camera and build
-// the surface mesh before the puzzle exists.
-KnotLIst LatticeFor(const GeneratorOptions& g) {
-  const int s = g.size;
-  switch (g.shape) {
-    case PuzzleShape::Plane: return KnotLIst::CreatePlane(s, s, g.distance);
-    case PuzzleShape::Cube: return KnotLIst::CreateCube(s, g.distance, false);
-    case PuzzleShape::Cuboid: return KnotLIst::CreateCuboid(s, 2, s, g.distance);
-    case PuzzleShape::Torus: {
-      const TorusLayout t = TorusFor(g);
-      return KnotLIst::CreateTorus(t.radiusBig, t.radiusSmall, t.perSmall, t.perBig, 0);
-    }
-    case PuzzleShape::Sphere: return KnotLIst::CreateNormalizedBall(std::max(2, s), g.distance * std::max(2, s) * 0.55f);
-    case PuzzleShape::Prisma: {
-      const int c = PrismCircumference(g);
-      return KnotLIst::CreatePrisma(s, c, (g.distance * 0.5f) / std::sin(3.1415927f / static_cast<float>(c)));
-    }
-    case PuzzleShape::Cylinder:
-      return KnotLIst::CreateCylinder(s, CylinderCircumference(g), CylinderRadius(g), g.distance);
-    case PuzzleShape::Pyramid: return KnotLIst::CreatePyramid(s, g.distance);
-    case PuzzleShape::Octahedron: return KnotLIst::CreateOctahedron(s, g.distance);
-  }
-  return {};
-}
-
-// The solid under the knots: drawn see-through, and the collider that keeps
-// the knots behind the shape out of reach.
-engine::MeshRef SurfaceFor(const GeneratorOptions& g, const KnotLIst& lattice) {
-  const int s = g.size;
-  try {
-    switch (g.shape) {
-      case PuzzleShape::Cube:
-        if (s >= 2) return std::make_shared<MeshData>(CubeMeshCreator::CreateMesh(s, lattice));
-        break;
-      case PuzzleShape::Cuboid:
-        return std::make_shared<MeshData>(CuboidMeshGenerator::CreateMesh(s, 2, s, g.distance));
-      case PuzzleShape::Torus: {
-        const TorusLayout t = TorusFor(g);
-        return std::make_shared<MeshData>(
-            TorusMeshCreator::GenerateMesh(t.radiusBig, t.radiusSmall, t.perSmall, t.perBig, 0));
-      }
-      case PuzzleShape::Prisma:
-        return std::make_shared<MeshData>(PrismaMeshCreator::CreateMesh(PrismCircumference(g), lattice));
-      case PuzzleShape::Cylinder:
-        return std::make_shared<MeshData>(PrismaMeshCreator::CreateMesh(CylinderCircumference(g), lattice));
-      case PuzzleShape::Pyramid:
-        if (s >= 1) return std::make_shared<MeshData>(PyramidMeshCreator::CreateMesh(s, g.distance));
-        break;
-      case PuzzleShape::Octahedron:
-        if (s >= 1) return std::make_shared<MeshData>(OctahedonMeshCreator::CreateMesh(s, g.distance));
-        break;
-      case PuzzleShape::Plane:
-      case PuzzleShape::Sphere:
-        break;
-    }
-  } catch (const std::exception& e) {
-    Log::Error(std::string("play scene: no surface mesh for this shape: ") + e.what());
-  }
-  return nullptr;
-}
-
-AbstractKnotListFactory* AddGenerator(engine::SceneObject* obj, const GeneratorOptions& g) {
-  const int s = g.size;
-  const int colors = g.colors;
-  AbstractKnotListFactory* made = nullptr;
-  switch (g.shape) {
-    case PuzzleShape::Plane: {
-      auto* f = obj->AddComponent<PlaneKnotListFactory>();
-      f->width = s;
-      f->heigth = s;
-      f->distance = g.distance;
-      f->timeOut = 1000;
-      f->minimumLength = 3;
-      f->colorize = true;
-      f->minimizeColor = true;
-      f->minimumColors = colors;
-      f->fullColor = true;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Cube: {
-      auto* f = obj->AddComponent<CubeKnotListFactory>();
-      f->size = s;
-      f->inside = false;
-      f->distance = g.distance;
-      f->timeoutNumber = 1000;
-      f->colorize = true;
-      f->minimumLength = 3;
-      f->combineColors = true;
-      f->minimumColors = colors;
-      f->maximumColors = colors;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Cuboid: {
-      auto* f = obj->AddComponent<CuboidFactory>();
-      f->width = s;
-      f->length = s;
-      f->heigth = 2;
-      f->distance = g.distance;
-      f->timeoutNumber = 1000;
-      f->colorize = true;
-      f->minimumLength = 3;
-      f->combineColors = true;
-      f->minimumColors = colors;
-      f->maximumColors = colors;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Torus: {
-      const TorusLayout t = TorusFor(g);
-      auto* f = obj->AddComponent<TorusKnotListFactory>();
-      f->knotsPerSmallCircle = t.perSmall;
-      f->knotsPerBigCircle = t.perBig;
-      f->radiusBigCircle = t.radiusBig;
-      f->radiusSmallCircle = t.radiusSmall;
-      f->smallCircleAngleOffset = 0;
-      f->timeoutNumber = 1000;
-      f->colorize = true;
-      f->minimumLength = 3;
-      f->combineColors = true;
-      f->minimumColors = colors;
-      f->maximumColors = colors;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Sphere: {
-      auto* f = obj->AddComponent<SphereKnotListFactory>();
-      f->gridSize = std::max(2, s);
-      f->radius = g.distance * std::max(2, s) * 0.55f;
-      f->timeoutNumber = 1000;
-      f->colorize = true;
-      f->minimumLength = 3;
-      f->minimizeColor = true;
-      f->maxColors = colors;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Prisma: {
-      auto* f = obj->AddComponent<PrismaKnotListFactory>();
-      f->circumference = PrismCircumference(g);
-      f->heigth = s;
-      f->useRadius = false;
-      f->distance = g.distance;
-      f->colorize = true;
-      f->minimizeColor = true;
-      f->minimumColors = colors;
-      f->fullColor = true;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Cylinder: {
-      auto* f = obj->AddComponent<CylinderKnotListFactory>();
-      f->circumference = CylinderCircumference(g);
-      f->heigth = s;
-      f->radius = CylinderRadius(g);
-      f->heigthDistance = g.distance;
-      f->colors = colors;
-      f->preferLongerConnection = true;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Pyramid: {
-      auto* f = obj->AddComponent<PyramidKnotListFactory>();
-      f->distance = g.distance;
-      f->heigth = s;
-      f->colorize = true;
-      f->combineColors = true;
-      f->maxColors = colors;
-      f->fullColors = true;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-    case PuzzleShape::Octahedron: {
-      auto* f = obj->AddComponent<OctahedonKnotListFactory>();
-      f->distance = g.distance;
-      f->heigthOneSide = s;
-      f->colorize = true;
-      f->combineColors = true;
-      f->maxColors = colors;
-      f->fullColors = true;
-      f->OnlyOneSolution = g.uniqueSolution;
-      f->maximumAttempts = g.maximumAttempts;
-      made = f;
-      break;
-    }
-  }
-  if (made && g.configure) g.configure(*made);
-  return made;
+// Every knot in one plane facing the camera's start (a plane puzzle).
+bool IsFlat(const KnotLIst& list) {
+  if (list.knots.empty()) return false;
+  for (const Vector3& p : list.knots)
+    if (std::abs(p.z - list.knots[0].z) > 1e-4f) return false;
+  return true;
 }
 
 float BoundingRadius(const KnotLIst& list, Vector3 scale) {
@@ -328,8 +105,14 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   const bool useLevel = options.source == PuzzleSource::Level ||
                         (options.source == PuzzleSource::Auto && StaticLevelDat::list != nullptr);
   const GeneratorOptions& gen = options.generator;
+  std::optional<PuzzleRecipe> recipe;
   std::optional<KnotLIst> lattice;
-  if (!useLevel) lattice = LatticeFor(gen);
+  if (!useLevel) {
+    recipe = RecipeFor(gen);
+    lattice = recipe->Lattice();
+    // Progress is kept per puzzle: the code names this one.
+    StaticLevelDat::level = recipe->Code();
+  }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
 
   // --- Camera and light ------------------------------------------------------
@@ -353,7 +136,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     ps.cameraObject->transform.LookAt(Vector3(0));
     // A view from above and to the side shows a solid as a solid; a plane is
     // seen straight on.
-    const bool flat = !useLevel && gen.shape == PuzzleShape::Plane;
+    const bool flat = shown && IsFlat(*shown);
     if (!flat) {
       ps.cameraObject->transform.RotateAround(Vector3(0), ps.cameraObject->transform.Right(), 25);
       ps.cameraObject->transform.RotateAround(Vector3(0), Vector3(0, 1, 0), -30);
@@ -381,7 +164,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   surfaceRenderer->SetMaterial(ps.surfaceMaterial);
   ps.surfaceCollider = ps.surface->AddComponent<engine::MeshCollider>();
   if (!useLevel)
-    if (engine::MeshRef mesh = SurfaceFor(gen, *lattice)) {
+    if (engine::MeshRef mesh = recipe->SurfaceMesh()) {
       ps.surfaceMesh->SetMesh(mesh);
       ps.surfaceCollider->SetMesh(mesh);
     }
@@ -415,7 +198,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     source->meshCollider = ps.surfaceCollider;
     ps.knotListFactory = source;
   } else {
-    ps.knotListFactory = AddGenerator(logic, gen);
+    auto* source = logic->AddComponent<RecipeKnotListFactory>();
+    source->recipe = recipe;
+    ps.knotListFactory = source;
   }
   ps.instantiator = logic->AddComponent<KnotListInstantiator>();
   ps.instantiator->cc = ps.colors;

@@ -7,10 +7,12 @@
 // controller that sees the win (game/play_interface.h).
 //
 // The puzzle comes from a stored level (StaticLevelDat, filled by the level
-// menu) or from a generating factory of any shape. The desktop and browser
+// menu) or from the recipe of the player's choice (generation/recipe.h),
+// recorded under the recipe's puzzle code. The desktop and browser
 // mains register the scenes, fill PlaySceneSettings() from their command
 // line and load kPlaySceneBuildIndex; tests call SetUpPlayScene with their
 // own options and get pointers to the parts back.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -67,11 +69,9 @@ struct GeneratorOptions {
   int colors = 5;
   // Keep only puzzles with one solution.
   bool uniqueSolution = true;
-  // Knot spacing: the knot and rod templates are made for 2.
-  float distance = 2.0f;
   int maximumAttempts = 300;
-  // Runs after the factory's fields are set, to change any of them.
-  std::function<void(AbstractKnotListFactory&)> configure;
+  // The recipe's seed; 0 draws a fresh one for every puzzle.
+  std::uint32_t seed = 0;
 };
 
 enum class PuzzleSource {

@@ -20,15 +20,16 @@ TEST_F(WinTest, ProgressOfAWinIsThereAfterARestartOfTheGame) {
   h->StepSeconds(2);
   const int level = XPSaveSystem::instance->Level();
   const int xp = XPSaveSystem::instance->CurrentXpToNextLevel();
-  const int best = KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1");
+  const std::string won = this->level;
+  const int best = KnotsColorizedSaveSystem::BestKnotsColorized(won);
   ASSERT_GT(xp, 0);
 
   h.reset();  // the game ends
   NewRunOfTheGame();
   LoadPlane(99);  // and starts again on the same data folder
-  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_1"));
-  EXPECT_FALSE(LevelUnlockedSystem::LevelIsUnlocked("plane_1"));
-  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1"), best);
+  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(won));
+  EXPECT_FALSE(LevelUnlockedSystem::LevelIsUnlocked(this->level)) << "another puzzle, another record";
+  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized(won), best);
   EXPECT_EQ(pi.hintSystem->Hints(), hints);
   EXPECT_EQ(XPSaveSystem::instance->Level(), level);
   EXPECT_EQ(XPSaveSystem::instance->CurrentXpToNextLevel(), xp);

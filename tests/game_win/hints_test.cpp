@@ -61,7 +61,7 @@ TEST_F(HintTest, TheHintButtonDrawsTheBiggestColourFirstAndSpendsOneHint) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back()["name"], "HintUsed");
   EXPECT_EQ(events.back()["parameters"]["HintsLeft"], before - 1);
-  EXPECT_EQ(events.back()["parameters"]["LevelName"], "Plane_1");
+  EXPECT_EQ(events.back()["parameters"]["LevelName"], level);
 
   PressHint();
   ExpectSolutionLineDrawn(order[1]);

@@ -20,6 +20,7 @@
 #include "engine/widgets.h"
 #include "game/play_interface.h"
 #include "core/log.h"
+#include "generation/recipe.h"
 #include "play/game_controller.h"
 #include "play/win_screen.h"
 #include "progress/fill_stars_level_finsihed.h"
@@ -74,7 +75,13 @@ class WinTest : public PlaySceneTest {
   void LoadPlane(uint32_t seed, int size = 5, int colors = 4) {
     this->seed = seed;
     Random::Seed(seed);
-    LoadGame(Generated(PuzzleShape::Plane, size, colors));
+    PlaySceneOptions options = Generated(PuzzleShape::Plane, size, colors);
+    options.generator.seed = seed;
+    LoadGame(options);
+  }
+  // The name a generated plane is recorded under: its puzzle code.
+  static std::string PlaneCode(uint32_t seed, int size = 5, int colors = 4) {
+    return RecipeForChoice("plane", size, colors, seed).Code();
   }
   // The play scene as the game registers it, beside a stand-in main menu.
   void LoadGame(PlaySceneOptions options, Vector2Int screen = {1080, 1920},
@@ -86,6 +93,7 @@ class WinTest : public PlaySceneTest {
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
     pi = CurrentPlayInterface();
+    level = StaticLevelDat::level;
   }
   // Draws every colour's solution line; the last one wins.
   void SolveAll() {
@@ -124,6 +132,7 @@ class WinTest : public PlaySceneTest {
   }
 
   std::filesystem::path folder;
+  std::string level;  // the loaded puzzle's name in the progress stores
   uint32_t seed = 0;
   PlayInterface pi;
 };

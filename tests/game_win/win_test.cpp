@@ -48,12 +48,12 @@ TEST_F(WinTest, SolvingByDragRunsTheWinSequenceOnce) {
 
   const int knots = static_cast<int>(list().knots.size());
   EXPECT_EQ(XPSaveSystem::instance->CurrentXpToNextLevel(), gc.xpPerKnot * knots);
-  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked("Plane_1"));
+  EXPECT_TRUE(LevelUnlockedSystem::LevelIsUnlocked(level));
   EXPECT_EQ(log.Count("Level Finished analytics event"), 1u);
   const std::vector<nlohmann::json> events = Recorded();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back()["name"], "LevelFinished");
-  EXPECT_EQ(events.back()["parameters"]["LevelName"], "Plane_1");
+  EXPECT_EQ(events.back()["parameters"]["LevelName"], level);
   EXPECT_EQ(events.back()["parameters"]["TimeSinceLevelLoad"], static_cast<int>(wonAt));
   EXPECT_GT(wonAt, 3.7);
   EXPECT_EQ(pi.winTime->text, "Time: " + TimeSinceLevelLoadText::Format(wonAt));
@@ -69,7 +69,7 @@ TEST_F(WinTest, SolvingByDragRunsTheWinSequenceOnce) {
 }
 
 TEST_F(WinTest, ALevelWonBeforeEarnsAShareOfTheExperience) {
-  LevelUnlockedSystem::UnlockLevel("Plane_1");
+  LevelUnlockedSystem::UnlockLevel(PlaneCode(77));
   LoadPlane(77);
   pi.gameController->xpPerKnot = 5;
   pi.gameController->xpIfLevelWasUnlocked = 0.3f;
@@ -77,7 +77,7 @@ TEST_F(WinTest, ALevelWonBeforeEarnsAShareOfTheExperience) {
   ASSERT_FALSE(HasFatalFailure());
   const int knots = static_cast<int>(list().knots.size());
   EXPECT_EQ(XPSaveSystem::instance->CurrentXpToNextLevel(), static_cast<int>(0.3f * static_cast<float>(5 * knots)));
-  EXPECT_EQ(LevelUnlockedSystem::data->unlocked, std::vector<std::string>{"Plane_1"});
+  EXPECT_EQ(LevelUnlockedSystem::data->unlocked, std::vector<std::string>{PlaneCode(77)});
 }
 
 TEST_F(WinTest, FinishedLinesPulse) {
@@ -147,8 +147,8 @@ TEST_P(StarsTest, StarsFollowTheColouringsAndLightOneAfterAnother) {
       EXPECT_LT(litAt[i], 0) << "star " << i + 1 << " stays dark";
     }
   }
-  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized("Plane_1"), expected);
-  EXPECT_EQ(KnotsColorizedSaveSystem::MinKnotsColorized("Plane_1"), m);
+  EXPECT_EQ(KnotsColorizedSaveSystem::BestKnotsColorized(level), expected);
+  EXPECT_EQ(KnotsColorizedSaveSystem::MinKnotsColorized(level), m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colourings, StarsTest,

@@ -1,0 +1,163 @@
+// Puzzle recipes: words and tables in, the same puzzle out, and nonsense
+// refused with a message that says what is allowed.
+#include "generation/recipe.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/random.h"
+#include "generation/factory_support.h"
+#include "model/knot_list_stream.h"
+
+namespace knotwork {
+namespace {
+
+std::vector<uint8_t> Bytes(const KnotLIst& list) { return Serialize(list); }
+
+TEST(PuzzleRecipe, WordsReadBackAsTheSameRecipe) {
+  const std::vector<PuzzleRecipe> recipes = {
+      RecipeForChoice("cube", 4, 5, 1234),
+      PuzzleRecipe::Parse("torus size=5 colors=6 seed=9 timeoutNumber=2000 smallCircleAngleOffset=12.5"),
+      PuzzleRecipe::Parse("sphere seed=3 radius=4.4 OnlyOneSolution=false"),
+      PuzzleRecipe::Parse("cylinder size=3 colors=4 seed=18446744073709551615 OnlyOneSolution=false"),
+      PuzzleRecipe::Fresh("prism"),
+  };
+  for (const PuzzleRecipe& r : recipes) {
+    const PuzzleRecipe back = PuzzleRecipe::Parse(r.Words());
+    EXPECT_EQ(back, r) << r.Words();
+    EXPECT_EQ(back.Words(), r.Words());
+  }
+  EXPECT_EQ(recipes[0].Words(), "cube size=4 colors=5 seed=1234");
+  EXPECT_EQ(recipes[2].Shape(), "ball");
+  EXPECT_EQ(recipes[2].Field("radius"), "4.4");
+}
+
+TEST(PuzzleRecipe, ATableReadsAsItsWords) {
+  const PuzzleRecipe t = PuzzleRecipe::ParseToml(
+      "shape = \"torus\"\nsize = 5\ncolors = 6\nseed = 9\ntimeoutNumber = 2000\nsmallCircleAngleOffset = 12.5\n"
+      "OnlyOneSolution = true\n");
+  EXPECT_EQ(t, PuzzleRecipe::Parse("torus size=5 colors=6 seed=9 timeoutNumber=2000 smallCircleAngleOffset=12.5"));
+  EXPECT_THROW(PuzzleRecipe::ParseToml("size = 3\n"), std::invalid_argument);
+  EXPECT_THROW(PuzzleRecipe::ParseToml("shape = \"cube\"\nsize = [3]\n"), std::invalid_argument);
+}
+
+TEST(PuzzleRecipe, TheCodeNamesThePuzzleAndReadsBack) {
+  const PuzzleRecipe r = RecipeForChoice("ball", 3, 7, 42);
+  EXPECT_EQ(r.Code(), "ball-3-7-42");
+  EXPECT_EQ(PuzzleRecipe::FromCode(r.Code()), r);
+  EXPECT_NE(RecipeForChoice("ball", 3, 7, 43).Code(), r.Code());
+  for (const char* bad : {"ball-3-7", "hexagon-3-7-1", "ball-x-7-1", ""})
+    EXPECT_THROW(PuzzleRecipe::FromCode(bad), std::invalid_argument) << bad;
+}
+
+TEST(PuzzleRecipe, NonsenseIsRefusedNamingTheArgumentAndItsRange) {
+  struct Case {
+    const char* words;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"cube size=0", "size must be a whole number from 1 to 40, not '0'"},
+      {"cube size=-3", "size must be a whole number from 1 to 40"},
+      {"cube size=99999999999999999999999", "size must be a whole number from 1 to 40"},
+      {"cube colors=0", "colors must be a whole number from 1 to 64"},
+      {"plane distance=0", "distance must be a number greater than 0 and at most 10000, not '0'"},
+      {"ball radius=nan", "radius must be a number greater than 0"},
+      {"ball radius=inf", "radius must be a number greater than 0"},
+      {"ball radius=1e39", "radius must be a number greater than 0"},
+      {"plane timeOut=-1", "timeOut must be a whole number from 0 to 100000000"},
+      {"cube maximumAttempts=0", "maximumAttempts must be a whole number from 1 to 1000000"},
+      {"cube colorize=maybe", "colorize must be true or false"},
+      {"cube seed=-1", "seed must be a whole number"},
+      {"cube colour=3", "cube has no field 'colour'"},
+      {"cube size", "expected name=value, not 'size'"},
+      {"hexagon size=3", "unknown shape 'hexagon'"},
+      {"", "a recipe starts with its shape"},
+  };
+  for (const Case& c : cases) {
+    try {
+      PuzzleRecipe::Parse(c.words);
+      ADD_FAILURE() << c.words << " was accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.words << ": " << e.what();
+    }
+  }
+  EXPECT_THROW(RecipeForChoice("cube", 0, 3, 1), std::invalid_argument);
+  EXPECT_THROW(RecipeForChoice("cube", 3, 65, 1), std::invalid_argument);
+}
+
+TEST(PuzzleRecipe, TheSameRecipeMakesTheSameBytesAndLeavesTheSharedSourceAlone) {
+  for (const char* words : {"cube size=3 colors=4 seed=5", "plane size=5 colors=4 seed=8", "torus size=4 colors=6 seed=2",
+                            "octahedron size=3 colors=5 seed=11"}) {
+    const PuzzleRecipe r = PuzzleRecipe::Parse(words);
+    Random::Seed(77);
+    const auto a = r.Generate();
+    const uint64_t drawAfter = Random::Engine()();
+    Random::Seed(77);
+    const uint64_t drawWithout = Random::Engine()();
+    EXPECT_EQ(drawAfter, drawWithout) << words << ": the shared random source moved";
+    // The same in single attempts, as a worker or the browser makes it.
+    RecipeGeneration g(r);
+    while (!g.Step()) {
+    }
+    ASSERT_TRUE(a && g.Result()) << words << g.Error();
+    EXPECT_EQ(Bytes(*a), Bytes(*g.Result())) << words;
+    r.Lattice();  // building the lattice draws nothing either
+    EXPECT_EQ(Bytes(*r.Generate()), Bytes(*a)) << words;
+    PuzzleRecipe other = r;
+    other.SetSeed(r.Seed() + 1);
+    EXPECT_NE(Bytes(*other.Generate()), Bytes(*a)) << words;
+  }
+}
+
+TEST(PuzzleRecipe, ALatticeMatchesTheFactorysAndTheSurfaceIsThereWhereTheShapeHasOne) {
+  for (const ShapeOffer& o : ShapeOffers()) {
+    const PuzzleRecipe r = RecipeForChoice(o.shape, o.defaultSize, o.DefaultColors(o.defaultSize), 3);
+    const auto list = r.Generate();
+    ASSERT_NE(list, nullptr) << r.Words();
+    EXPECT_EQ(list->knots, r.Lattice().knots) << r.Words();
+    EXPECT_EQ(r.SurfaceMesh() != nullptr, o.shape != "plane" && o.shape != "ball") << r.Words();
+  }
+}
+
+TEST(PuzzleRecipe, ACylinderIsAskedAgainUntilItHasOneSolution) {
+  // The cylinder's factory checks no uniqueness: over these seeds some of
+  // its puzzles let a colour be linked the short way.
+  int secondSolutions = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    PuzzleRecipe loose = RecipeForChoice("cylinder", 3, 4, seed);
+    loose.Set("OnlyOneSolution", "false");
+    secondSolutions += detail::HasSecondSolution(*loose.Generate());
+    const auto strict = RecipeForChoice("cylinder", 3, 4, seed).Generate();
+    EXPECT_FALSE(detail::HasSecondSolution(*strict)) << "seed " << seed;
+  }
+  EXPECT_GT(secondSolutions, 0) << "the fixture no longer shows the fault";
+}
+
+TEST(PuzzleRecipe, ALargePlaneFillsAtTheFirstTries) {
+  // The fill lays one line per step: a 20x20 plane needs more steps than
+  // a small one, or nearly every attempt leaves knots uncoloured.
+  PuzzleRecipe r = RecipeForChoice("plane", 20, 30, 6);
+  r.Set("OnlyOneSolution", "false");
+  RecipeGeneration g(r);
+  while (!g.Step()) {
+  }
+  ASSERT_NE(g.Result(), nullptr) << g.Error();
+  EXPECT_EQ(g.Result()->knots.size(), 400u);
+  EXPECT_EQ(g.Result()->CountColor(0), 0) << "every knot is on a line";
+  EXPECT_LE(g.Attempts(), 5);
+}
+
+TEST(PuzzleRecipe, AnImpossibleRecipeSaysWhichFieldFailed) {
+  const PuzzleRecipe r = PuzzleRecipe::Parse("cube size=3 colors=4 seed=1 maximumColors=1 maximumAttempts=3");
+  try {
+    r.Generate();
+    ADD_FAILURE() << "made a puzzle";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cube 3: no puzzle after 3 attempts (maximumColors failed 3 times)");
+  }
+}
+
+}  // namespace
+}  // namespace knotwork
