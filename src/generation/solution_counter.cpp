@@ -229,6 +229,10 @@ SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, c
     for (int m : graph_.Of(k))
       if (colors_[m] != 0) laterEndNear_[k] = std::max(laterEndNear_[k], colors_[m]);
   memo_.Reset(words_, memoBytes);
+  active_.assign(colours_ + 2, 1);
+  endsAdjacent_.assign(colours_ + 2, 0);
+  for (int c = 1; c <= colours_; ++c)
+    endsAdjacent_[c] = (neighbourBits_[static_cast<size_t>(start_[c]) * words_ + (target_[c] >> 6)] >> (target_[c] & 63)) & 1;
   // The hint only orders the search; anything unusable in it is ignored.
   if (hint && hint->direction.size() == static_cast<size_t>(n) && hint->connections.size() == static_cast<size_t>(n)) {
     hint_.assign(n, -1);
@@ -353,7 +357,7 @@ bool SolutionCounter::Routable(int c, int at) {
   ComputeClosed(at);
   if (!LineCanFinish(c, at)) return false;
   for (int cc = c + 1; cc <= colours_; ++cc)
-    if (!Connected(start_[cc], target_[cc])) return false;
+    if (active_[cc] && !Connected(start_[cc], target_[cc])) return false;
   return true;
 }
 
@@ -488,6 +492,17 @@ bool SolutionCounter::FollowingColoursAskTheRule(int c) {
   bool asks = false;
   const size_t base = chain_.size();
   for (int cc = c + 1; cc <= colours_ && !asks; ++cc) {
+    if (!active_[cc]) {
+      // A colour of another region (see Route). Ends apart: it asks the
+      // rule if its start can move, and if it cannot it never will, so no
+      // count depends on the answer. Ends side by side: a colour cut off
+      // from every open knot, routed in its one step.
+      if (!endsAdjacent_[cc]) {
+        asks = true;
+        break;
+      }
+      continue;
+    }
     const int s = start_[cc];
     bool targetNext = false;
     for (int e = graph_.offsets[s]; e < graph_.offsets[s + 1]; ++e) {
@@ -510,29 +525,129 @@ bool SolutionCounter::FollowingColoursAskTheRule(int c) {
   return asks;
 }
 
+// The colours still to route fall apart into groups that share no open
+// knot: a line only ever enters open knots next to its start's region, and
+// entering one changes only the counts of its own neighbours, which lie in
+// the same region or are closed for good. So each group's count is found on
+// its own and the counts multiply, instead of every way of one group being
+// tried again with every way of the others. What a group's count depends on
+// is its region and its first colour: that is the memo's key, so the same
+// region left by different lines elsewhere is counted once.
+//
+// The one link between groups is the rule's memory (FollowingColoursAskTheRule),
+// which looks at the next colours in order whatever group they are in. It
+// is settled without them for every colour whose ends are apart; a board
+// where a group holds a colour with neighbouring ends is not split.
 long long SolutionCounter::Route(int c) {
+  while (c <= colours_ && !active_[c]) ++c;
   if (c > colours_) return 1;
-  if (const long long known = memo_.Find(c, occupied_.data()); known >= 0) return known;
+  const int W = words_;
+  // The open regions next to the ends of the colours still to route.
+  std::vector<int> colours, group;
+  std::vector<uint64_t> regions;
+  std::vector<int> parent;
+  auto root = [&parent](int r) {
+    while (parent[r] != r) r = parent[r] = parent[parent[r]];
+    return r;
+  };
+  for (int cc = c; cc <= colours_; ++cc) {
+    if (!active_[cc]) continue;
+    int first = -1;
+    for (int end : {start_[cc], target_[cc]})
+      for (int f = graph_.offsets[end]; f < graph_.offsets[end + 1]; ++f) {
+        const int m = graph_.neighbours[f];
+        if (!((freeBits_[m >> 6] >> (m & 63)) & 1)) continue;
+        int id = -1;
+        for (size_t r = 0; r < parent.size() && id < 0; ++r)
+          if ((regions[r * W + (m >> 6)] >> (m & 63)) & 1) id = static_cast<int>(r);
+        if (id < 0) {
+          id = static_cast<int>(parent.size());
+          parent.push_back(id);
+          regions.resize(regions.size() + W, 0);
+          uint64_t* region = &regions[static_cast<size_t>(id) * W];
+          for (int w = 0; w < W; ++w) frontier_[w] = 0;
+          region[m >> 6] = frontier_[m >> 6] = uint64_t{1} << (m & 63);
+          Grow(region, freeBits_.data(), nullptr);
+        }
+        const int a = root(id);
+        if (first < 0) {
+          first = a;
+        } else if (a != first) {
+          parent[std::max(a, first)] = std::min(a, first);
+          first = std::min(a, first);
+        }
+      }
+    if (first < 0) {
+      // Nothing open next to either end: only the step from end to end is
+      // left, now and later.
+      if (!endsAdjacent_[cc]) return 0;
+      continue;
+    }
+    colours.push_back(cc);
+    group.push_back(first);
+  }
+  if (colours.empty()) return 1;
+  bool split = false, mixed = false;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    group[i] = root(group[i]);
+    split |= group[i] != group[0];
+    mixed |= endsAdjacent_[colours[i]] != 0;
+  }
+  std::vector<uint64_t> key(W, 0);
+  for (size_t r = 0; r < parent.size(); ++r)
+    for (int w = 0; w < W; ++w) key[w] |= regions[r * W + w];
+  const int first = colours[0];
+  if (const long long known = memo_.Find(first, key.data()); known >= 0) return known;
+  // Colours cut off from every open knot (their one step is theirs) leave
+  // the active set while the others are counted.
+  std::vector<int> parked;
+  for (size_t i = 0, cc = c; cc <= static_cast<size_t>(colours_); ++cc) {
+    if (i < colours.size() && colours[i] == static_cast<int>(cc)) {
+      ++i;
+    } else if (active_[cc]) {
+      active_[cc] = 0;
+      parked.push_back(static_cast<int>(cc));
+    }
+  }
   long long found = 0;
-  NearLine(c, start_[c], +1);
-  if (Routable(c, start_[c])) found = Extend(c, start_[c], false);
-  NearLine(c, start_[c], -1);
-  found = std::min(found, limit_);
+  if (split && !mixed) {
+    found = 1;
+    std::vector<int> groups(group);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (int g : groups) {
+      int lead = -1;
+      for (size_t i = 0; i < colours.size(); ++i) {
+        active_[colours[i]] = group[i] == g;
+        if (group[i] == g && lead < 0) lead = colours[i];
+      }
+      const long long count = Route(lead);
+      found = std::min(limit_, found * count);
+      if (found == 0 || gaveUp_) break;
+    }
+    for (int cc : colours) active_[cc] = 1;
+  } else {
+    NearLine(first, start_[first], +1);
+    if (Routable(first, start_[first])) found = Extend(first, start_[first], false);
+    NearLine(first, start_[first], -1);
+    found = std::min(found, limit_);
+  }
+  for (int cc : parked) active_[cc] = 1;
   // A search cut short by the step bound knows no count.
-  if (!gaveUp_) memo_.Store(c, occupied_.data(), found);
+  if (!gaveUp_) memo_.Store(first, key.data(), found);
   return found;
 }
 
 // Giving up unwinds the search the way reaching the limit does: every
 // caller undoes its step and returns.
 bool SolutionCounter::OutOfSteps() {
-  if (maxSteps > 0 && steps > maxSteps) gaveUp_ = true;
+  if (maxSteps > 0 && steps >= maxSteps) gaveUp_ = true;
   return gaveUp_;
 }
 
 long long SolutionCounter::Extend(int c, int k, bool entered) {
-  ++steps;
   if (OutOfSteps()) return limit_;
+  ++steps;
   const int target = target_[c];
   const int* nb = graph_.neighbours.data();
   const int begin = graph_.offsets[k], end = graph_.offsets[k + 1];
@@ -602,7 +717,8 @@ long long SolutionCounter::Extend(int c, int k, bool entered) {
     if (LineCanFinish(c, t)) {
       bool later = true;
       if (MayCut(c, t))
-        for (int cc = c + 1; cc <= colours_ && later; ++cc) later = Connected(start_[cc], target_[cc]);
+        for (int cc = c + 1; cc <= colours_ && later; ++cc)
+          later = !active_[cc] || Connected(start_[cc], target_[cc]);
       if (later) found += Extend(c, t, true);
     }
     NearLine(c, t, -1);

@@ -146,6 +146,9 @@ class SolutionCounter {
   // Entered knots as a bit set, the key of the per-colour memory.
   std::vector<uint64_t> occupied_;
   Memo memo_;
+  // Per colour: still to be counted in the current group, and whether its
+  // two ends are neighbours.
+  std::vector<char> active_, endsAdjacent_;
 };
 
 }  // namespace knotwork

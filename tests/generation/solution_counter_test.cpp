@@ -1,6 +1,7 @@
 // The fast solution count against the step-by-step search it stands in for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/random.h"
@@ -93,11 +94,22 @@ TEST(SolutionCounter, CountsWhatTheStepByStepSearchFindsOnEveryShape) {
 // Boards no generator would make: ends dropped at random on small graphs
 // whose adjacency lists are shuffled, so lines run past their targets from
 // every side and the rule's memory of the last knot asked about matters.
-MinimalBoard RandomBoard(uint64_t seed) {
+// With `walls`, some grid connections are cut, so the open knots fall into
+// separate regions more often.
+MinimalBoard RandomBoard(uint64_t seed, int maxColours = 3, bool walls = false) {
   Random::Seed(seed);
   const int w = Random::Range(2, 6), h = Random::Range(2, 5);
   KnotLIst l = Grid(w, h);
   const int n = w * h;
+  if (walls)
+    for (int k = 0; k < n; ++k)
+      for (int m : std::vector<int>(l.connections[k]))
+        if (m > k && Random::Range(0, 5) == 0) {
+          auto& a = l.connections[k];
+          auto& b = l.connections[m];
+          a.erase(std::find(a.begin(), a.end(), m));
+          b.erase(std::find(b.begin(), b.end(), k));
+        }
   // Some diagonals, so knots have up to six neighbours.
   for (int k = 0; k < n; ++k) {
     const int x = k % w, y = k / w;
@@ -111,15 +123,17 @@ MinimalBoard RandomBoard(uint64_t seed) {
   std::vector<int> ids(n);
   for (int i = 0; i < n; ++i) ids[i] = i;
   for (int i = n; i > 1; --i) std::swap(ids[i - 1], ids[Random::Range(0, i)]);
-  const int colours = std::min(Random::Range(1, 4), n / 2);
+  const int colours = std::min(Random::Range(1, maxColours + 1), n / 2);
   std::vector<Vector2Int> ends;
   for (int c = 0; c < colours; ++c) ends.emplace_back(ids[2 * c], ids[2 * c + 1]);
   return MinimalBoard{l.knots, ends, l.connections};
 }
 
 TEST(SolutionCounter, CountsWhatTheStepByStepSearchFindsOnRandomBoards) {
-  for (uint64_t seed = 1; seed <= 3000; ++seed) {
-    const MinimalBoard board = RandomBoard(seed);
+  for (uint64_t seed = 1; seed <= 5000; ++seed) {
+    // Later seeds: more colours and cut connections, so the lines split the
+    // open knots into regions that are counted apart.
+    const MinimalBoard board = seed <= 3000 ? RandomBoard(seed) : RandomBoard(seed, 7, true);
     for (bool rules : {true, false}) {
       Solver all(board, rules);
       const int literal = static_cast<int>(all.Solve().size());
