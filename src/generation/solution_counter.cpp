@@ -215,6 +215,7 @@ SolutionCounter::SolutionCounter(const MinimalBoard& board, bool OnlyShortest, c
   lineNear_.assign(static_cast<size_t>(colours_ + 2) * words_, 0);
   lineNearCount_.assign(static_cast<size_t>(colours_ + 2) * n, 0);
   for (auto* v : {&region_, &usable_, &cutRegion_, &cutFront_, &cutGrown_}) v->assign(words_, 0);
+  for (auto* v : {&disc_, &low_, &subtreeEnd_, &treeParent_}) v->assign(n, 0);
   ringBits_.assign(static_cast<size_t>(n) * words_, 0);
   for (int k = 0; k < n; ++k) {
     uint64_t* ring = &ringBits_[static_cast<size_t>(k) * words_];
@@ -628,7 +629,7 @@ long long SolutionCounter::Route(int c) {
     for (int cc : colours) active_[cc] = 1;
   } else {
     NearLine(first, start_[first], +1);
-    if (Routable(first, start_[first])) found = Extend(first, start_[first], false);
+    if (Routable(first, start_[first]) && !SharedBottleneck(first, key.data())) found = Extend(first, start_[first], false);
     NearLine(first, start_[first], -1);
     found = std::min(found, limit_);
   }
@@ -636,6 +637,118 @@ long long SolutionCounter::Route(int c) {
   // A search cut short by the step bound knows no count.
   if (!gaveUp_) memo_.Store(first, key.data(), found);
   return found;
+}
+
+// Does some open knot lie on every way of two colours at once? Then they
+// cannot both be routed. A knot is on every way of a colour when its ends
+// have a single open neighbour, or when taking the knot out leaves the open
+// neighbours of one end and those of the other in different pieces; the
+// pieces come from one depth-first numbering of the region (low points, as
+// for cut knots). Needs closed_ as Routable left it.
+bool SolutionCounter::SharedBottleneck(int first, const uint64_t* region) {
+  const int W = words_;
+  uint64_t* usable = usable_.data();
+  for (int w = 0; w < W; ++w) usable[w] = freeBits_[w] & ~closed_[w] & region[w];
+  auto open = [usable](int k) { return ((usable[k >> 6] >> (k & 63)) & 1) != 0; };
+  const int* nb = graph_.neighbours.data();
+  const int* off = graph_.offsets.data();
+  // Depth-first numbering, without recursion: discovery time, low point,
+  // end of subtree, tree parent.
+  int time = 0;
+  dfsStack_.clear();
+  for (int w = 0; w < W; ++w)
+    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
+      const int k = (w << 6) + __builtin_ctzll(bits);
+      disc_[k] = -1;
+    }
+  for (int w = 0; w < W; ++w)
+    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
+      const int r = (w << 6) + __builtin_ctzll(bits);
+      if (disc_[r] >= 0) continue;
+      disc_[r] = low_[r] = time++;
+      treeParent_[r] = -1;
+      dfsStack_.push_back({r, off[r]});
+      while (!dfsStack_.empty()) {
+        auto& [v, e] = dfsStack_.back();
+        if (e < off[v + 1]) {
+          const int u = nb[e++];
+          if (!open(u)) continue;
+          if (disc_[u] < 0) {
+            treeParent_[u] = v;
+            disc_[u] = low_[u] = time++;
+            dfsStack_.push_back({u, off[u]});
+          } else if (u != treeParent_[v]) {
+            low_[v] = std::min(low_[v], disc_[u]);
+          }
+        } else {
+          const int done = v;
+          dfsStack_.pop_back();
+          subtreeEnd_[done] = time;
+          const int p = treeParent_[done];
+          if (p >= 0) low_[p] = std::min(low_[p], low_[done]);
+        }
+      }
+    }
+  // The piece of x once v is taken out: the child subtree holding x if that
+  // subtree hangs on v alone, else the rest (-1).
+  auto piece = [&](int v, int x) {
+    for (int e = off[v]; e < off[v + 1]; ++e) {
+      const int c = nb[e];
+      if (open(c) && treeParent_[c] == v && low_[c] >= disc_[v] && disc_[c] <= disc_[x] && disc_[x] < subtreeEnd_[c])
+        return c;
+    }
+    return -1;
+  };
+  auto isCut = [&](int v) {
+    int children = 0;
+    for (int e = off[v]; e < off[v + 1]; ++e) {
+      const int c = nb[e];
+      if (!open(c) || treeParent_[c] != v) continue;
+      ++children;
+      if (treeParent_[v] >= 0 && low_[c] >= disc_[v]) return true;
+    }
+    return treeParent_[v] < 0 && children >= 2;
+  };
+  needs_.clear();  // (knot, colour) pairs
+  auto need = [&](int k, int cc) {
+    for (const auto& [knot, colour] : needs_)
+      if (knot == k && colour != cc) return true;
+    needs_.push_back({k, cc});
+    return false;
+  };
+  cuts_.clear();
+  for (int w = 0; w < W; ++w)
+    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
+      const int k = (w << 6) + __builtin_ctzll(bits);
+      if (isCut(k)) cuts_.push_back(k);
+    }
+  for (int cc = first; cc <= colours_; ++cc) {
+    if (!active_[cc] || endsAdjacent_[cc]) continue;
+    const int s = start_[cc], t = target_[cc];
+    // Single open neighbours.
+    for (int end : {s, t}) {
+      int only = -1, count = 0;
+      for (int e = off[end]; e < off[end + 1]; ++e)
+        if (open(nb[e])) only = nb[e], ++count;
+      if (count == 1 && need(only, cc)) return true;
+    }
+    for (int v : cuts_) {
+      // Pieces of the start's open neighbours; does one of the target's share one?
+      bool shared = false, any = false;
+      for (int e = off[s]; e < off[s + 1] && !shared; ++e) {
+        const int a = nb[e];
+        if (!open(a) || a == v) continue;
+        any = true;
+        const int pa = piece(v, a);
+        for (int f = off[t]; f < off[t + 1] && !shared; ++f) {
+          const int b = nb[f];
+          if (open(b) && b != v && piece(v, b) == pa) shared = true;
+        }
+      }
+      if ((!shared || !any) && need(v, cc)) return true;
+    }
+  }
+  return false;
 }
 
 // Giving up unwinds the search the way reaching the limit does: every

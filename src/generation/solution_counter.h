@@ -93,6 +93,9 @@ class SolutionCounter {
   long long Route(int c);
   long long Extend(int c, int k, bool entered);
   bool OutOfSteps();
+  bool SharedBottleneck(int first, const uint64_t* region);
+  std::vector<int> disc_, low_, subtreeEnd_, treeParent_, cuts_;
+  std::vector<std::pair<int, int>> dfsStack_, needs_;
   bool FollowingColoursAskTheRule(int c);
   bool Routable(int c, int at);
   void Enter(int k);
