@@ -284,6 +284,12 @@ void SolutionCounter::Leave(int k) {
   occupied_[k >> 6] &= ~(uint64_t{1} << (k & 63));
 }
 
+int SolutionCounter::OpenKnots() const {
+  int open = 0;
+  for (uint64_t w : freeBits_) open += __builtin_popcountll(w);
+  return open;
+}
+
 bool SolutionCounter::FreeOk(int k) const { return lowNeighbours_[k] == 0; }
 
 void SolutionCounter::SetFree(int k, bool free) {
@@ -445,6 +451,11 @@ void SolutionCounter::Flood(uint64_t* region) {
 // lay in a region leading to its target.
 bool SolutionCounter::MayCut(int c, int t) {
   if (laterEndNear_[t] > c) return true;
+  return SplitsAround(t);
+}
+
+// Are t's open neighbours not joined to each other within two steps of t?
+bool SolutionCounter::SplitsAround(int t) {
   const int W = words_;
   const uint64_t* nt = &neighbourBits_[static_cast<size_t>(t) * W];
   const uint64_t* ring = &ringBits_[static_cast<size_t>(t) * W];
@@ -629,7 +640,7 @@ long long SolutionCounter::Route(int c) {
     for (int cc : colours) active_[cc] = 1;
   } else {
     NearLine(first, start_[first], +1);
-    if (Routable(first, start_[first]) && !SharedBottleneck(first, key.data())) found = Extend(first, start_[first], false);
+    if (Routable(first, start_[first]) && !SharedBottleneck(first, start_[first], key.data())) found = Extend(first, start_[first], false);
     NearLine(first, start_[first], -1);
     found = std::min(found, limit_);
   }
@@ -645,7 +656,7 @@ long long SolutionCounter::Route(int c) {
 // neighbours of one end and those of the other in different pieces; the
 // pieces come from one depth-first numbering of the region (low points, as
 // for cut knots). Needs closed_ as Routable left it.
-bool SolutionCounter::SharedBottleneck(int first, const uint64_t* region) {
+bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* region) {
   const int W = words_;
   uint64_t* usable = usable_.data();
   for (int w = 0; w < W; ++w) usable[w] = freeBits_[w] & ~closed_[w] & region[w];
@@ -724,7 +735,9 @@ bool SolutionCounter::SharedBottleneck(int first, const uint64_t* region) {
     }
   for (int cc = first; cc <= colours_; ++cc) {
     if (!active_[cc] || endsAdjacent_[cc]) continue;
-    const int s = start_[cc], t = target_[cc];
+    // The colour being routed goes on from its head.
+    const int s = cc == first ? head : start_[cc], t = target_[cc];
+    if (cc == first && ((neighbourBits_[static_cast<size_t>(s) * W + (t >> 6)] >> (t & 63)) & 1)) continue;
     // Single open neighbours.
     for (int end : {s, t}) {
       int only = -1, count = 0;
@@ -829,9 +842,17 @@ long long SolutionCounter::Extend(int c, int k, bool entered) {
     ComputeClosed(t);
     if (LineCanFinish(c, t)) {
       bool later = true;
-      if (MayCut(c, t))
+      if (MayCut(c, t)) {
         for (int cc = c + 1; cc <= colours_ && later; ++cc)
           later = !active_[cc] || Connected(start_[cc], target_[cc]);
+        // Only a step that may split the open knots around it makes new
+        // cut knots. The check walks every open knot: on small open regions
+        // that costs more than it saves (up to twice as slow on size 5
+        // cubes), on large ones it cuts the search up to tenfold (12 x 12
+        // planes).
+        if (later && SplitsAround(t) && OpenKnots() >= bottleneckOpenKnots)
+          later = !SharedBottleneck(c, t, freeBits_.data());
+      }
       if (later) found += Extend(c, t, true);
     }
     NearLine(c, t, -1);

@@ -59,6 +59,11 @@ class SolutionCounter {
   long long maxSteps = 0;
   bool GaveUp() const { return gaveUp_; }
 
+  // Steps that may split the open knots look for a knot two colours both
+  // need once at least this many knots are open (below, the walk costs more
+  // than it saves). Any value gives the same counts.
+  int bottleneckOpenKnots = 64;
+
   // Search effort and memo size of the last count, for benchmarks.
   long long steps = 0;
   size_t MemoBytes() const { return memo_.Bytes(); }
@@ -93,7 +98,7 @@ class SolutionCounter {
   long long Route(int c);
   long long Extend(int c, int k, bool entered);
   bool OutOfSteps();
-  bool SharedBottleneck(int first, const uint64_t* region);
+  bool SharedBottleneck(int first, int head, const uint64_t* region);
   std::vector<int> disc_, low_, subtreeEnd_, treeParent_, cuts_;
   std::vector<std::pair<int, int>> dfsStack_, needs_;
   bool FollowingColoursAskTheRule(int c);
@@ -108,6 +113,8 @@ class SolutionCounter {
   const uint64_t* FloodComponent(int seed);
   std::vector<uint64_t> closedBase_;  // next to a lasting low knot
   bool MayCut(int c, int t);
+  bool SplitsAround(int t);
+  int OpenKnots() const;
   bool LineCanFinish(int c, int head);
   int headMultiplicity(int head, int m) const;
   void NearLine(int c, int k, int delta);

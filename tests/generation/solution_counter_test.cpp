@@ -41,8 +41,10 @@ void ExpectSameCounts(const KnotLIst& puzzle, const std::string& what, bool ever
       Solver s(board, rules);
       const int literal = static_cast<int>(s.FindNSolutions(limit).size());
       // The puzzle's own lines as the hint change the order, not the count.
-      SolutionCounter plain(board, rules), hinted(board, rules, &puzzle);
+      SolutionCounter plain(board, rules), hinted(board, rules, &puzzle), eager(board, rules);
+      eager.bottleneckOpenKnots = 0;
       ASSERT_EQ(plain.CountUpTo(limit), literal) << what << " rules " << rules << " limit " << limit;
+      ASSERT_EQ(eager.CountUpTo(limit), literal) << what << " rules " << rules << " limit " << limit;
       ASSERT_EQ(hinted.CountUpTo(limit), literal) << what << " rules " << rules << " limit " << limit;
     }
   }
@@ -141,6 +143,11 @@ TEST(SolutionCounter, CountsWhatTheStepByStepSearchFindsOnRandomBoards) {
       ASSERT_EQ(counter.CountUpTo(1 << 30), literal) << "seed " << seed << " rules " << rules;
       Solver two(board, rules);
       ASSERT_EQ(counter.CountUpTo(2), static_cast<int>(two.FindNSolutions(2).size())) << "seed " << seed;
+      // The shared-knot test on every step that may split, however few
+      // knots are open.
+      SolutionCounter eager(board, rules);
+      eager.bottleneckOpenKnots = 0;
+      ASSERT_EQ(eager.CountUpTo(1 << 30), literal) << "seed " << seed << " rules " << rules << " eager";
     }
   }
 }
