@@ -745,7 +745,18 @@ bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* regi
         if (open(nb[e])) only = nb[e], ++count;
       if (count == 1 && need(only, cc)) return true;
     }
+    // A cut knot can only separate the ends if the open neighbours of one
+    // of them all lie below it in the depth-first tree (or it is one of them).
+    int loS = time, hiS = -1, loT = time, hiT = -1;
+    for (int e = off[s]; e < off[s + 1]; ++e)
+      if (open(nb[e])) loS = std::min(loS, disc_[nb[e]]), hiS = std::max(hiS, disc_[nb[e]]);
+    for (int e = off[t]; e < off[t + 1]; ++e)
+      if (open(nb[e])) loT = std::min(loT, disc_[nb[e]]), hiT = std::max(hiT, disc_[nb[e]]);
+    if (hiS < 0 || hiT < 0) continue;  // cut off already: the connectivity checks see to it
     for (int v : cuts_) {
+      const int dv = disc_[v], ev = subtreeEnd_[v];
+      const bool below = (dv <= loS && hiS < ev) || (dv <= loT && hiT < ev);
+      if (!below) continue;
       // Pieces of the start's open neighbours; does one of the target's share one?
       bool shared = false, any = false;
       for (int e = off[s]; e < off[s + 1] && !shared; ++e) {
