@@ -664,20 +664,19 @@ bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* regi
   const int* nb = graph_.neighbours.data();
   const int* off = graph_.offsets.data();
   // Depth-first numbering, without recursion: discovery time, low point,
-  // end of subtree, tree parent.
+  // end of subtree, tree parent; cut knots noted as their children finish.
   int time = 0;
   dfsStack_.clear();
+  cuts_.clear();
   for (int w = 0; w < W; ++w)
-    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
-      const int k = (w << 6) + __builtin_ctzll(bits);
-      disc_[k] = -1;
-    }
+    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) disc_[(w << 6) + __builtin_ctzll(bits)] = -1;
   for (int w = 0; w < W; ++w)
     for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
       const int r = (w << 6) + __builtin_ctzll(bits);
       if (disc_[r] >= 0) continue;
       disc_[r] = low_[r] = time++;
       treeParent_[r] = -1;
+      int rootChildren = 0;
       dfsStack_.push_back({r, off[r]});
       while (!dfsStack_.empty()) {
         auto& [v, e] = dfsStack_.back();
@@ -696,7 +695,13 @@ bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* regi
           dfsStack_.pop_back();
           subtreeEnd_[done] = time;
           const int p = treeParent_[done];
-          if (p >= 0) low_[p] = std::min(low_[p], low_[done]);
+          if (p < 0) continue;
+          low_[p] = std::min(low_[p], low_[done]);
+          if (p == r) {
+            if (++rootChildren == 2) cuts_.push_back(r);
+          } else if (low_[done] >= disc_[p] && (cuts_.empty() || cuts_.back() != p)) {
+            cuts_.push_back(p);
+          }
         }
       }
     }
@@ -710,16 +715,6 @@ bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* regi
     }
     return -1;
   };
-  auto isCut = [&](int v) {
-    int children = 0;
-    for (int e = off[v]; e < off[v + 1]; ++e) {
-      const int c = nb[e];
-      if (!open(c) || treeParent_[c] != v) continue;
-      ++children;
-      if (treeParent_[v] >= 0 && low_[c] >= disc_[v]) return true;
-    }
-    return treeParent_[v] < 0 && children >= 2;
-  };
   needs_.clear();  // (knot, colour) pairs
   auto need = [&](int k, int cc) {
     for (const auto& [knot, colour] : needs_)
@@ -727,12 +722,6 @@ bool SolutionCounter::SharedBottleneck(int first, int head, const uint64_t* regi
     needs_.push_back({k, cc});
     return false;
   };
-  cuts_.clear();
-  for (int w = 0; w < W; ++w)
-    for (uint64_t bits = usable[w]; bits; bits &= bits - 1) {
-      const int k = (w << 6) + __builtin_ctzll(bits);
-      if (isCut(k)) cuts_.push_back(k);
-    }
   for (int cc = first; cc <= colours_; ++cc) {
     if (!active_[cc] || endsAdjacent_[cc]) continue;
     // The colour being routed goes on from its head.
