@@ -71,6 +71,15 @@ class Engine {
   const Scene& GetScene() const { return *scene_; }
   const FrameTime& Time() const { return time_; }
   const InputSnapshot& Input() const { return input_; }
+  // While something covers the whole game (a rewarded break), components
+  // read an empty input snapshot, so a tap on the cover neither draws on the
+  // puzzle nor turns it; widgets still get the pointer. Counted: every hold
+  // needs its release.
+  void HoldSceneInput() { ++inputHolds_; }
+  void ReleaseSceneInput() {
+    if (inputHolds_ > 0) --inputHolds_;
+  }
+  bool SceneInputHeld() const { return inputHolds_ > 0; }
   Vector2Int ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vector2Int size);
 
@@ -109,6 +118,7 @@ class Engine {
   FrameTime time_;
   RoutineClock clock_;
   InputSnapshot input_;
+  int inputHolds_ = 0;
   bool inFrame_ = false;
   bool quitRequested_ = false;
   std::vector<std::string> opened_;

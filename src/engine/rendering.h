@@ -24,6 +24,9 @@ struct Material {
   Color color{1, 1, 1, 1};     // the main colour; alpha is used when seeThrough
   bool seeThrough = false;     // drawn after the opaque ones, blended, back to front
   MaterialKind kind = MaterialKind::Unlit;
+  // Lit materials: the share of the colour that glows on its own, whatever
+  // the light (0 shaded only, 1 as bright as unlit).
+  float emission = 0;
 
   Material() = default;
   Material(std::string n, Color c, bool transparent = false, MaterialKind k = MaterialKind::Unlit)

@@ -52,14 +52,42 @@ engine::Color PaletteColor(int c) {
 }
 
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough) {
+  return PaletteMaterials(count, seeThrough, engine::MaterialKind::Lit, 0, PaletteColor);
+}
+
+std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough, engine::MaterialKind kind, float emission,
+                                                  engine::Color (*colorOf)(int)) {
   std::vector<engine::MaterialRef> out;
   for (int c = 0; c < std::max(1, count); ++c) {
-    engine::Color col = PaletteColor(c);
+    engine::Color col = colorOf(c);
     if (seeThrough) col.a = 0.22f;
-    out.push_back(std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c),
-                                                     col, seeThrough, engine::MaterialKind::Lit));
+    auto m = std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c),
+                                                col, seeThrough, kind);
+    // The uncoloured knots do not glow: the lines should.
+    m->emission = c == 0 ? 0 : emission;
+    out.push_back(std::move(m));
   }
   return out;
+}
+
+namespace {
+// Eight colours after the well-known palette for colour-blind readers,
+// with white in place of black (the background is dark).
+constexpr std::array<engine::Color, kSafeDistinctColors> kSafe{{
+    {0.90f, 0.62f, 0.00f, 1},  // orange
+    {0.34f, 0.71f, 0.91f, 1},  // sky blue
+    {0.00f, 0.62f, 0.45f, 1},  // bluish green
+    {0.94f, 0.89f, 0.26f, 1},  // yellow
+    {0.00f, 0.45f, 0.70f, 1},  // blue
+    {0.84f, 0.37f, 0.00f, 1},  // vermilion
+    {0.80f, 0.47f, 0.65f, 1},  // reddish purple
+    {0.97f, 0.97f, 0.97f, 1},  // white
+}};
+}  // namespace
+
+engine::Color SafePaletteColor(int c) {
+  if (c <= 0) return {0.22f, 0.23f, 0.25f, 1};
+  return kSafe[static_cast<size_t>((c - 1) % kSafeDistinctColors)];
 }
 
 }  // namespace knotwork::game

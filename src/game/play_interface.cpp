@@ -19,8 +19,12 @@
 #include "progress/xp_level_text.h"
 #include "progress/xp_progress_bar.h"
 #include "progress/xp_save_system.h"
+#include "services/ads_initializer.h"
+#include "services/hint_button.h"
 #include "services/hints_analytics.h"
 #include "services/initialize_analytics.h"
+#include "services/rewarded_ads_button.h"
+#include "ui/dim_with_control.h"
 #include "ui/hints_text.h"
 #include "ui/progress_bar.h"
 #include "ui/rect_random_spawner.h"
@@ -152,6 +156,37 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   auto* count = pi.hintsLeft->Object()->AddComponent<HintsText>();
   count->hintSystem = pi.hintSystem;
   pi.hintsAnalytics = pi.hintButton->Object()->AddComponent<HintsAnalytics>();
+
+  // In the hint button's place once the hints have run out: a short break
+  // for one more hint. Dimmed until an ad is ready.
+  pi.adButton = IconButton(s, "Watch For Hint", pi.gameInterface, {{1, 0}, {1, 0}, {1, 0}, {190, 190}, {-48, 60}},
+                           "play");
+  SceneObject* reward = Panel(s, "Reward", pi.adButton->Object(), {{1, 1}, {1, 1}, {0.5f, 0.5f}, {84, 84}, {-14, -14}},
+                              kAccent, "circle");
+  reward->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::Text* plusOne = Label(s, "Hint", reward, Stretch(), "+1", 42, engine::Color{0.08f, 0.09f, 0.12f, 1});
+  auto* dim = pi.adButton->Object()->AddComponent<DimWithControl>();
+  dim->control = pi.adButton;
+  dim->graphics = {pi.adButton->Object()->FindChild("Icon")->GetComponent<engine::Image>(),
+                   reward->GetComponent<engine::Image>(), plusOne};
+  pi.adButton->Object()->SetActive(false);
+
+  // "+1 hint" floats up over the button when a break has earned it.
+  SceneObject* noticeArea = s.CreateObject("Earned Hints", pi.gameInterface);
+  Placed(noticeArea, {{1, 0}, {1, 0}, {1, 0}, {380, 160}, {-24, 270}});
+  SceneObject* notice = s.CreateTemplate("Earned Hint Notice");
+  Placed(notice, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90}, {0, 0}});
+  auto* noticeText = notice->AddComponent<engine::Text>();
+  noticeText->text = "+1 hint";
+  noticeText->fontSize = 56;
+  noticeText->color = kAccent;
+  auto* drift = notice->AddComponent<ScaleOverTime>();
+  drift->times = {0.15f, 0.15f, 1.2f, 0.3f};
+  drift->scales = {Vector3(1.4f, 1.4f, 1), Vector3(1), Vector3(1), Vector3(0, 0, 1)};
+  pi.gameHintNotices = noticeArea->AddComponent<RectRandomSpawner>();
+  pi.gameHintNotices->prefab = notice;
+  pi.gameHintNotices->minRotation = -8;
+  pi.gameHintNotices->maxRotation = 8;
 }
 
 // The win screen, shown over the blurred puzzle.
@@ -259,6 +294,25 @@ void WireHintButton(PlayInterface& pi) {
   });
 }
 
+// The ad button drives the break; a view to the end earns hints, brings
+// the hint button back and says so. The switch between the two buttons
+// looks again after every press of either.
+void WireAdButton(engine::Scene& s, PlayInterface& pi, const PlayInterfaceSettings& settings) {
+  pi.rewardedAds->_showAdButton = pi.adButton;
+  pi.hintButtonSwitch = s.CreateObject("Hint Or Ad")->AddComponent<HintButton>();
+  pi.hintButtonSwitch->hintButton = pi.hintButton;
+  pi.hintButtonSwitch->AdButton = pi.adButton;
+  HintSystem* hints = pi.hintSystem;
+  HintButton* buttons = pi.hintButtonSwitch;
+  RectRandomSpawner* notices = pi.gameHintNotices;
+  const int earned = settings.hintsPerAd;
+  pi.rewardedAds->onAdCompleted.Add([hints, buttons, notices, earned] {
+    hints->AddHints(earned);
+    buttons->UpdateButton();
+    for (int i = 0; i < earned; ++i) notices->Spawn();
+  });
+}
+
 }  // namespace
 
 PlayInterface& CurrentPlayInterface() {
@@ -276,6 +330,14 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
     xp = s.CreateObject("Experience")->AddComponent<XPSaveSystem>();
     xp->path = settings.xpFile;
   }
+
+  // The advertising service starts before the ad button asks it for an ad.
+  SceneObject* ads = s.CreateObject("Ads");
+  pi.adsInitializer = ads->AddComponent<AdsInitializer>();
+  pi.adsInitializer->_androidGameId = settings.adsAndroidGameId;
+  pi.adsInitializer->_iOSGameId = settings.adsIOSGameId;
+  pi.adsInitializer->_testMode = settings.adsTestMode;
+  pi.rewardedAds = ads->AddComponent<RewardedAdsButton>();
 
   SceneObject* logic = s.CreateObject("Progress");
   pi.hintSystem = logic->AddComponent<HintSystem>();
@@ -305,6 +367,7 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   AddGameInterface(s, canvas, ps, pi, xp);
   AddWinScreen(s, canvas, ps, pi);
   WireHintButton(pi);
+  WireAdButton(s, pi, settings);
 
   SceneObject* controllerObject = s.CreateObject("Game Controller");
   GameController* gc = pi.gameController = controllerObject->AddComponent<GameController>();

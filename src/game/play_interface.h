@@ -5,7 +5,9 @@
 // phone):
 //
 //   in game   back (top left), experience level and bar (bottom left), the
-//             hint button with the hints left (bottom right); the colours
+//             hint button with the hints left (bottom right), and in its
+//             place, once the hints have run out, the ad button that earns
+//             one (a "+1 hint" notice floats up over it); the colours
 //             read-out of the play scene stays at the top
 //   win       the blurred scene behind a card: "Solved!", three stars that
 //             light at 0.25, 0.75 and 1.25 s, the colourings, the
@@ -14,7 +16,8 @@
 //             button
 //
 // and the game's logic objects: the game controller (the win test), the
-// hint store and hint line, the star rating, the experience store and the
+// hint store and hint line, the advertising start-up and the ad button's
+// reward, the star rating, the experience store and the
 // analytics start-up (the last two only when no earlier scene left one),
 // the depth-of-field volume, and the pulse of finished lines on the knot
 // template.
@@ -29,13 +32,16 @@ class SceneObject;
 class Text;
 }  // namespace engine
 
+class AdsInitializer;
 class FillStarsLevelFinsihed;
 class GameController;
+class HintButton;
 class HintConnector;
 class HintSystem;
 class HintsAnalytics;
 class ProgressBar;
 class RectRandomSpawner;
+class RewardedAdsButton;
 class WinScreen;
 
 namespace game {
@@ -54,6 +60,13 @@ struct PlayInterfaceSettings {
   int startHints = 3;
   const char* hintsFile = "hints.save";
   const char* xpFile = "xp.save";
+  // The game's ids at the advertising service (the local service takes any
+  // id that is not empty), and whether it runs in test mode.
+  const char* adsAndroidGameId = "knotwork-android";
+  const char* adsIOSGameId = "knotwork-ios";
+  bool adsTestMode = true;
+  // Hints a view of a rewarded ad to the end earns.
+  int hintsPerAd = 1;
 };
 
 struct PlayInterface {
@@ -67,6 +80,11 @@ struct PlayInterface {
   HintsAnalytics* hintsAnalytics = nullptr;
   engine::Button* hintButton = nullptr;
   engine::Text* hintsLeft = nullptr;
+  AdsInitializer* adsInitializer = nullptr;
+  engine::Button* adButton = nullptr;      // in the hint button's place at 0 hints
+  RewardedAdsButton* rewardedAds = nullptr;
+  HintButton* hintButtonSwitch = nullptr;  // shows one of the two
+  RectRandomSpawner* gameHintNotices = nullptr;  // "+1 hint" over the ad button
   engine::Button* backButton = nullptr;
   engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
   ProgressBar* levelBar = nullptr;        // in game

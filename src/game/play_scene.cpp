@@ -12,10 +12,14 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "game/palette.h"
+#include "game/looks.h"
+#include "game/options_screen.h"
 #include "game/play_interface.h"
+#include "game/puzzle_maker.h"
 #include "generation/recipe.h"
 #include "generation/recipe_knot_list_factory.h"
 #include "play/color_controller.h"
+#include "play/game_controller.h"
 #include "play/colors_connected_text.h"
 #include "play/input_controller2.h"
 #include "play/knot_behaviour.h"
@@ -30,6 +34,7 @@
 #include "play/static_level_dat_knot_listfactory.h"
 #include "play/transparent_manager.h"
 #include "settings/camer_controller.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game {
 
@@ -45,13 +50,24 @@ constexpr struct {
 };
 
 // The player's choice with a fresh seed (drawn from the shared random
-// source, so a test that seeds it gets the same puzzle every run).
-PuzzleRecipe RecipeFor(const GeneratorOptions& g) {
+// source, so a test that seeds it gets the same puzzle every run), or the
+// recipe the options name. A choice no recipe allows falls back to the
+// shape's usual puzzle, with the reason in the log.
+PuzzleRecipe RecipeFor(const PlaySceneOptions& options) {
+  const GeneratorOptions& g = options.generator;
   const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
-  PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
-  if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
-  if (g.maximumAttempts > 0) r.Set("maximumAttempts", std::to_string(g.maximumAttempts));
-  return r;
+  try {
+    if (!options.recipe.empty()) return PuzzleRecipe::Parse(options.recipe);
+    PuzzleRecipe r = RecipeForChoice(PuzzleShapeName(g.shape), g.size, g.colors, seed);
+    if (!g.uniqueSolution) r.Set("OnlyOneSolution", "false");
+    if (g.maximumAttempts > 0) r.Set("maximumAttempts", std::to_string(g.maximumAttempts));
+    return r;
+  } catch (const std::invalid_argument& e) {
+    Log::Error(std::string("play scene: ") + e.what());
+    const ShapeOffer* offer = FindShapeOffer(PuzzleShapeName(g.shape));
+    if (!offer) offer = &ShapeOffers().front();
+    return RecipeForChoice(offer->shape, offer->defaultSize, offer->DefaultColors(offer->defaultSize), seed);
+  }
 }
 
 // Every knot in one plane facing the camera's start (a plane puzzle).
@@ -87,6 +103,28 @@ const char* PuzzleShapeName(PuzzleShape shape) {
   return "?";
 }
 
+void ChooseWithinOffers(GeneratorOptions& g) {
+  const ShapeOffer* offer = FindShapeOffer(PuzzleShapeName(g.shape));
+  if (!offer) return;
+  if (g.size == 0) {
+    g.size = offer->defaultSize;
+  } else if (g.size < offer->minSize || g.size > offer->maxSize) {
+    const int size = std::clamp(g.size, offer->minSize, offer->maxSize);
+    Log::Info("the " + offer->shape + " comes in sizes " + std::to_string(offer->minSize) + " to " +
+              std::to_string(offer->maxSize) + ": size " + std::to_string(size));
+    g.size = size;
+  }
+  if (g.colors == 0) {
+    g.colors = offer->DefaultColors(g.size);
+  } else if (g.colors < offer->MinColors(g.size) || g.colors > offer->MaxColors(g.size)) {
+    const int colors = std::clamp(g.colors, offer->MinColors(g.size), offer->MaxColors(g.size));
+    Log::Info("a size " + std::to_string(g.size) + " " + offer->shape + " takes " +
+              std::to_string(offer->MinColors(g.size)) + " to " + std::to_string(offer->MaxColors(g.size)) +
+              " colours: " + std::to_string(colors));
+    g.colors = colors;
+  }
+}
+
 PlaySceneOptions& PlaySceneSettings() {
   static PlaySceneOptions options;
   return options;
@@ -108,10 +146,12 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   std::optional<PuzzleRecipe> recipe;
   std::optional<KnotLIst> lattice;
   if (!useLevel) {
-    recipe = RecipeFor(gen);
+    recipe = RecipeFor(options);
     lattice = recipe->Lattice();
-    // Progress is kept per puzzle: the code names this one.
+    // Progress is kept per puzzle: the code names this one. It belongs to
+    // no level chain, so the win screen follows no stored level's next one.
     StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::obj = nullptr;
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
 
@@ -124,7 +164,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     // Far enough for the whole puzzle to fit across the narrower side of the
     // screen, with a margin.
     Vector3 s(1, 1, 1);
-    if (prefs.HasKey("Scalex")) s = Vector3(prefs.GetFloat("Scalex"), prefs.GetFloat("Scaley"), prefs.GetFloat("Scalez"));
+    if (prefs.HasKey(prefs::kScaleX))
+      s = Vector3(prefs::Clamped(prefs.GetFloat(prefs::kScaleX), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleY), prefs::kScaleRange, 1.0f),
+                  prefs::Clamped(prefs.GetFloat(prefs::kScaleZ), prefs::kScaleRange, 1.0f));
     const float radius = std::max(1.0f, shown ? BoundingRadius(*shown, s) : 5.0f);
     const Vector2Int screen = eng.ScreenSize();
     const float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;
@@ -158,10 +201,9 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.puzzleParent = scene.CreateObject("Puzzle");
   ps.surface = scene.CreateObject("Surface");
   ps.surfaceMesh = ps.surface->AddComponent<engine::MeshHolder>();
-  auto* surfaceRenderer = ps.surface->AddComponent<engine::MeshRenderer>();
-  ps.surfaceMaterial =
-      std::make_shared<engine::Material>("surface", engine::Color{0.32f, 0.38f, 0.50f, 0.30f}, true, engine::MaterialKind::Lit);
-  surfaceRenderer->SetMaterial(ps.surfaceMaterial);
+  // Its material and alpha come from the colour scheme and the stored
+  // transparency (game/looks.h).
+  ps.surface->AddComponent<engine::MeshRenderer>();
   ps.surfaceCollider = ps.surface->AddComponent<engine::MeshCollider>();
   if (!useLevel)
     if (engine::MeshRef mesh = recipe->SurfaceMesh()) {
@@ -284,9 +326,36 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.music->volume = 0.35f;
   ps.music->playOnStart = true;
 
+  // --- Looks and stored settings: colour schemes, backgrounds, sound, scale -----------------
+  ps.looks = AddLooks(scene, ps);
+
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+
+  // --- Making a generated puzzle, away from the frame ------------------------------
+  if (!useLevel) {
+    ps.maker = AddPuzzleMaker(scene, ps.canvas->Object(), ps.instantiator);
+    ps.maker->recipe = recipe;
+    ps.maker->hiddenUntilShown = {ps.colorsConnectedLabel->Object()};
+    auto* source = static_cast<RecipeKnotListFactory*>(ps.knotListFactory);
+    ps.maker->onNewRecipe = [source](const PuzzleRecipe& r) {
+      StaticLevelDat::level = r.Code();
+      source->recipe = r;
+    };
+  }
+
+  // --- Options, behind the gear in the top right corner -------------------------------
+  {
+    OptionsScreenLinks links;
+    links.colorSettings = ps.looks.colorSettings;
+    links.backgrounds = ps.looks.backgrounds;
+    links.audio = ps.looks.audio;
+    links.surface = ps.looks.surfaceTransparency;
+    for (engine::Component* c : std::initializer_list<engine::Component*>{ps.input, ps.cameraController, ps.gameController})
+      if (c) links.pauseWhileOpen.push_back(c);
+    ps.optionsScreen = AddOptionsScreen(scene, links);
+  }
 
   if (options.extend) options.extend(scene, ps);
   if (out) *out = ps;

@@ -20,6 +20,8 @@
 #include "engine/component.h"
 #include "engine/handlers.h"
 #include "engine/rendering.h"
+#include "game/looks.h"
+#include "game/options_screen.h"
 
 namespace knotwork {
 
@@ -65,6 +67,7 @@ const char* PuzzleShapeName(PuzzleShape shape);
 // pyramid and the octahedron); `colors` the number of colours wanted.
 struct GeneratorOptions {
   PuzzleShape shape = PuzzleShape::Cube;
+  // 0 in either: the shape's usual one (ChooseWithinOffers).
   int size = 4;
   int colors = 5;
   // Keep only puzzles with one solution.
@@ -82,10 +85,14 @@ enum class PuzzleSource {
 };
 
 struct PlayScene;
+class PuzzleMaker;
 
 struct PlaySceneOptions {
   PuzzleSource source = PuzzleSource::Auto;
   GeneratorOptions generator;
+  // Recipe words ("cube size=4 colors=5 seed=3"): made instead of the
+  // generator's choice when given.
+  std::string recipe;
   // The designer's default; the stored preference wins when present.
   bool allowDestroyingOfLines = false;
   // Runs at the end of the set-up, before any hook: the place to add to the
@@ -99,6 +106,8 @@ struct PlayScene {
   engine::Camera* camera = nullptr;
   CamerController* cameraController = nullptr;
   engine::Light* light = nullptr;
+  // The first colour scheme's table (looks.controllers holds every scheme's;
+  // the scheme on display points the instantiator and factories at its own).
   ColorController* colors = nullptr;
   engine::SceneObject* puzzleParent = nullptr;
   engine::SceneObject* surface = nullptr;
@@ -110,6 +119,8 @@ struct PlayScene {
   KnotBehaviourFactory* knotFactory = nullptr;
   MeshRenderConnectionFactory* connectionFactory = nullptr;
   AbstractKnotListFactory* knotListFactory = nullptr;
+  // Makes a generated puzzle off the frame (null for a stored level).
+  PuzzleMaker* maker = nullptr;
   KnotListInstantiator* instantiator = nullptr;
   KnotTouchArea* touchArea = nullptr;
   InputController2* input = nullptr;
@@ -126,10 +137,21 @@ struct PlayScene {
   // The win test and the win sequence, with the interface around the
   // puzzle (game/play_interface.h).
   GameController* gameController = nullptr;
+  // Colour schemes, backgrounds and the stored sound, scale and surface
+  // settings (game/looks.h).
+  Looks looks;
+  // The options sheet and its gear control (game/options_screen.h).
+  OptionsScreen optionsScreen;
 };
 
 // Lays out the play scene in `scene`; `out` (optional) receives the parts.
 void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayScene* out = nullptr);
+
+// Fills in the shape's usual size and colour count where the player asked
+// for none (0), and moves an asked-for size or colour count into what the
+// shape offers (ShapeOffers), with a log line saying so: every choice the
+// game takes makes a puzzle.
+void ChooseWithinOffers(GeneratorOptions& generator);
 
 // The options the registered play scene uses, and the parts of the play
 // scene set up last through the registration.

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <toml++/toml.h>
 
@@ -935,16 +936,24 @@ PuzzleJob::PuzzleJob(PuzzleRecipe recipe, Mode mode) : recipe_(std::move(recipe)
   // The worker owns its copy of the recipe and the shared record; it never
   // sees the scene. Detached, so a cancelled job never holds up a frame: it
   // ends by itself after the attempt it is in.
-  std::thread([shared = shared_, recipe = recipe_] {
-    RecipeGeneration g(recipe);
-    while (!shared->cancel.load() && !g.Step()) {
-    }
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->result = g.Result();
-    shared->error = shared->cancel.load() ? "cancelled" : g.Error();
-    shared->lines = g.Lines();
-    shared->done = true;
-  }).detach();
+  try {
+    std::thread([shared = shared_, recipe = recipe_] {
+      RecipeGeneration g(recipe);
+      while (!shared->cancel.load() && !g.Step()) {
+      }
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->result = g.Result();
+      shared->error = shared->cancel.load() ? "cancelled" : g.Error();
+      shared->lines = g.Lines();
+      shared->done = true;
+    }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to be had: make it in slices instead.
+    Log::Error(std::string("PuzzleJob: no worker thread (") + e.what() + "), making the puzzle in slices");
+    shared_.reset();
+    mode_ = Mode::Slices;
+    slices_ = std::make_unique<RecipeGeneration>(recipe_);
+  }
 }
 
 PuzzleJob::~PuzzleJob() { Cancel(); }
@@ -1046,8 +1055,11 @@ namespace {
 const std::vector<OfferTable>& Offers() {
   static const std::vector<OfferTable> offers = [] {
     std::vector<OfferTable> v;
-    // shape, title, sizes, default size, then per size {min, max} colours
-    // and the default: the counts every seed we tried made quickly.
+    // shape, title, smallest size, default size, then per size from the
+    // smallest on {min, max} colours and the default: the counts that made
+    // a puzzle for every seed tried, within about a second in a debug build
+    // (fewer colours than the minimum rarely leave a single solution; more
+    // than the maximum change nothing or take far longer).
     auto add = [&v](const char* shape, const char* title, int minSize, int defaultSize,
                     std::vector<std::pair<int, int>> colors, std::vector<int> defaults) {
       OfferTable t;
@@ -1056,15 +1068,15 @@ const std::vector<OfferTable>& Offers() {
       t.defaults = std::move(defaults);
       v.push_back(std::move(t));
     };
-    add("plane", "Plane", 3, 5, {{2, 3}, {2, 5}, {3, 7}, {3, 9}, {4, 11}, {5, 13}}, {3, 4, 5, 6, 7, 8});
-    add("cube", "Cube", 2, 3, {{2, 4}, {3, 7}, {4, 10}, {5, 12}}, {3, 4, 6, 8});
-    add("cuboid", "Cuboid", 2, 3, {{2, 3}, {3, 5}, {3, 7}, {4, 9}}, {3, 4, 5, 6});
-    add("prism", "Prism", 2, 3, {{2, 4}, {3, 6}, {3, 8}, {4, 10}}, {3, 4, 5, 6});
-    add("cylinder", "Cylinder", 2, 3, {{2, 3}, {3, 5}, {3, 7}, {4, 9}}, {3, 4, 5, 6});
-    add("ball", "Ball", 2, 2, {{3, 6}, {4, 9}}, {4, 6});
-    add("torus", "Torus", 3, 4, {{3, 5}, {4, 7}, {5, 9}}, {4, 6, 7});
-    add("pyramid", "Pyramid", 2, 3, {{2, 3}, {3, 5}, {3, 7}, {4, 9}}, {3, 4, 5, 6});
-    add("octahedron", "Octahedron", 2, 3, {{2, 4}, {3, 6}, {4, 8}}, {3, 5, 6});
+    add("plane", "Plane", 3, 5, {{2, 3}, {2, 4}, {2, 5}, {3, 7}, {3, 8}, {4, 10}}, {3, 3, 4, 5, 6, 7});
+    add("cube", "Cube", 3, 3, {{4, 7}, {6, 10}}, {4, 8});
+    add("cuboid", "Cuboid", 3, 3, {{3, 4}, {4, 7}, {6, 9}, {9, 12}}, {3, 5, 7, 10});
+    add("prism", "Prism", 3, 3, {{2, 4}, {2, 5}, {2, 6}, {2, 7}}, {3, 4, 5, 6});
+    add("cylinder", "Cylinder", 2, 3, {{2, 4}, {3, 8}, {5, 12}, {7, 14}}, {3, 5, 7, 9});
+    add("ball", "Ball", 2, 2, {{4, 6}, {6, 8}}, {4, 7});
+    add("torus", "Torus", 3, 4, {{4, 5}, {5, 7}, {6, 9}, {9, 12}}, {4, 6, 7, 10});
+    add("pyramid", "Pyramid", 3, 3, {{3, 4}, {5, 7}, {7, 8}, {9, 9}}, {3, 6, 7, 9});
+    add("octahedron", "Octahedron", 3, 3, {{4, 6}, {7, 9}, {10, 12}}, {5, 8, 11});
     return v;
   }();
   return offers;

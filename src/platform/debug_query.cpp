@@ -9,11 +9,16 @@
 #include "engine/camera.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "engine/widgets.h"
+#include "game/play_scene.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
+#include "settings/audio_settings.h"
+#include "settings/background_setting.h"
+#include "settings/color_setting.h"
 
 namespace knotwork::platform {
 
@@ -30,6 +35,104 @@ std::string Rgb(const engine::Color& c) {
   return "[" + b(c.r) + "," + b(c.g) + "," + b(c.b) + "]";
 }
 
+// The look and sound on display and where the options sheet's controls
+// are, so a test can change them by real taps.
+std::string Settings(const engine::Scene& scene, const Vector2Int& screen) {
+  const game::PlayScene& ps = game::CurrentPlayScene();
+  // Only while the play scene set up last is the one on display.
+  if (!ps.instantiator || scene.FindObjectOfType<KnotListInstantiator>() != ps.instantiator) return "";
+  const game::Looks& l = ps.looks;
+  std::string out = ",\"settings\":{";
+  out += "\"scheme\":" + std::to_string(l.colorSettings ? l.colorSettings->currentSetting : -1);
+  out += ",\"background\":" + std::to_string(l.backgrounds ? l.backgrounds->current : -1);
+  out += ",\"stars\":" + std::string(l.stars && l.stars->ActiveInHierarchy() ? "true" : "false");
+  out += ",\"musicMuted\":" + std::string(ps.music && ps.music->mute ? "true" : "false");
+  out += ",\"soundMuted\":" + std::string(ps.blip && ps.blip->mute ? "true" : "false");
+  const game::OptionsScreen& o = ps.optionsScreen;
+  out += ",\"optionsOpen\":" + std::string(o.IsOpen() ? "true" : "false");
+  out += ",\"controls\":{";
+  const engine::RectTransform* list = nullptr;
+  if (o.sheet)
+    if (engine::SceneObject* card = o.sheet->FindChild("Card"))
+      if (engine::SceneObject* view = card->FindChild("List")) list = view->GetComponent<engine::RectTransform>();
+  engine::Rect view{0, 0, 0, 0};
+  if (list) {
+    Vector3 k[4];
+    list->GetWorldCorners(k);
+    view = {k[0].x, k[0].y, k[2].x - k[0].x, k[2].y - k[0].y};
+  }
+  bool first = true;
+  auto add = [&](const std::string& name, const engine::Component* c, bool inList) {
+    if (!c || !c->Object()) return;
+    Vector3 k[4];
+    c->GetComponent<engine::RectTransform>()->GetWorldCorners(k);
+    const Vector2 centre = Vector2((k[0] + k[2]) * 0.5f);
+    const bool shown = c->Object()->ActiveInHierarchy() && (!inList || view.Contains(centre));
+    out += (first ? "\"" : ",\"") + name + "\":{\"x\":" + Num(centre.x) +
+           ",\"y\":" + Num(static_cast<float>(screen.y) - centre.y) + ",\"visible\":" + (shown ? "true" : "false") + "}";
+    first = false;
+  };
+  add("gear", o.gear, false);
+  add("close", o.close, false);
+  if (list) {
+    // Where a drag scrolls the list without catching a slider: its left edge.
+    out += std::string(first ? "\"" : ",\"") + "list\":{\"x\":" + Num(view.x + 30) + ",\"y\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height * 0.5f)) + ",\"top\":" +
+           Num(static_cast<float>(screen.y) - (view.y + view.height)) + ",\"bottom\":" +
+           Num(static_cast<float>(screen.y) - view.y) + ",\"visible\":true}";
+    first = false;
+  }
+  for (size_t i = 0; i < o.schemes.size(); ++i) add("scheme" + std::to_string(i), o.schemes[i], true);
+  for (size_t i = 0; i < o.backgrounds.size(); ++i) add("background" + std::to_string(i), o.backgrounds[i], true);
+  add("music", o.music, true);
+  add("sound", o.sound, true);
+  add("statistics", o.statistics, true);
+  return out + "}}";
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A widget's rectangle in drawable pixels from the top left.
+std::string Box(const engine::RectTransform& rt, int screenHeight) {
+  Vector3 corners[4];
+  rt.GetWorldCorners(corners);
+  const float x = (corners[0].x + corners[2].x) * 0.5f;
+  const float y = static_cast<float>(screenHeight) - (corners[0].y + corners[2].y) * 0.5f;
+  return "\"x\":" + Num(x) + ",\"y\":" + Num(y) + ",\"w\":" + Num(corners[2].x - corners[0].x) +
+         ",\"h\":" + Num(corners[2].y - corners[0].y);
+}
+
+// The buttons on screen and the texts they and the other widgets show, so
+// a test can tap a control by name and read what the interface says.
+std::string Interface(const engine::Scene& scene, int screenHeight) {
+  std::string controls, labels;
+  for (engine::Canvas* canvas : scene.Canvases()) {
+    for (engine::Graphic* g : canvas->GraphicsInDrawOrder()) {
+      const engine::RectTransform* rt = g->GetRectTransform();
+      if (!rt) continue;
+      if (auto* text = dynamic_cast<engine::Text*>(g)) {
+        labels += (labels.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"text\":" + Quoted(text->text) + "," + Box(*rt, screenHeight) + "}";
+        continue;
+      }
+      auto* button = g->GetComponent<engine::Button>();
+      if (!button || button->targetGraphic != g) continue;
+      controls += (controls.empty() ? "" : ",") + std::string("{\"name\":") + Quoted(g->Object()->Name()) +
+                  ",\"interactable\":" + (button->IsInteractable() ? "true" : "false") + "," + Box(*rt, screenHeight) +
+                  "}";
+    }
+  }
+  return ",\"controls\":[" + controls + "],\"labels\":[" + labels + "]";
+}
+
 }  // namespace
 
 std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelRatio) {
@@ -41,6 +144,9 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
+  out += Settings(scene, screen);
+
+  out += Interface(scene, screen.y);
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 

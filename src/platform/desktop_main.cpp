@@ -1,6 +1,6 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]
+//   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "game/play_scene.h"
 #include "game/scenes.h"
+#include "generation/recipe.h"
 #include "platform/app.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
@@ -26,10 +27,11 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
-               "  --size    the shape's main count: knots per edge, rings or layers (3)\n"
-               "  --colors  colours to link (4)\n"
+               "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
+               "  --colors  colours to link (the usual for the size)\n"
+               "  --recipe  a puzzle recipe, e.g. \"cube size=4 colors=8 seed=3\" (instead of the three above)\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -62,8 +64,8 @@ int main(int argc, char** argv) {
   game::PlaySceneOptions& play = game::PlaySceneSettings();
   play.source = game::PuzzleSource::Generator;
   play.generator.shape = game::PuzzleShape::Cube;
-  play.generator.size = 3;
-  play.generator.colors = 4;
+  play.generator.size = 0;  // the shape's usual ones unless asked for
+  play.generator.colors = 0;
   platform::AppOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -84,6 +86,12 @@ int main(int argc, char** argv) {
       if (!ParseInt(v, 1, 40, play.generator.size)) fail("--size takes a whole number from 1 to 40");
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+    } else if (a == "--recipe") {
+      try {
+        play.recipe = PuzzleRecipe::Parse(v).Words();
+      } catch (const std::invalid_argument& e) {
+        fail(std::string("--recipe: ") + e.what());
+      }
     } else if (a == "--fps") {
       if (!ParseInt(v, 0, 1000, options.maxFps)) fail("--fps takes a whole number (0: no cap)");
     } else if (a == "--window") {
@@ -97,6 +105,8 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
+
+  game::ChooseWithinOffers(play.generator);
 
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
   options.firstScene = game::kPlaySceneBuildIndex;

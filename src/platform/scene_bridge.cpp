@@ -176,6 +176,7 @@ void SceneBridge::BuildViews(const engine::Scene& scene, int width, int height, 
       item.model = model;
       item.color = m->color;
       item.lit = m->kind == engine::MaterialKind::Lit;
+      item.emission = m->emission;
       item.seeThrough = m->seeThrough;
       if (m->seeThrough && n > 1) item.color.a = 1.0f - std::pow(1.0f - std::clamp(m->color.a, 0.0f, 1.0f), static_cast<float>(n));
       shared.meshes.push_back(item);

@@ -15,6 +15,7 @@
 #include "game/scenes.h"
 #include "platform/app.h"
 #include "platform/web_storage.h"
+#include "services/ads_initializer.h"
 #ifdef KNOTWORK_DEBUG_QUERY
 #include "platform/debug_query.h"
 #endif
@@ -54,12 +55,16 @@ void Persist() {
 void Tick() {
   if (!app) {
     if (!platform::web_storage::Ready()) return;  // stored progress still loading
+    // iPhones and iPads take the advertising service's iOS ids.
+    AdsInitializer::runsOnIOS =
+        EM_ASM_INT({ return /iPad|iPhone|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1) ? 1 : 0; }) != 0;
     game::PlaySceneOptions& play = game::PlaySceneSettings();
     play.source = game::PuzzleSource::Generator;
     play.generator.shape = game::PuzzleShape::Cube;
     game::ParsePuzzleShape(Query("shape"), play.generator.shape);
-    play.generator.size = QueryInt("size", 1, 12, 3);
-    play.generator.colors = QueryInt("colors", 1, 39, 4);
+    play.generator.size = QueryInt("size", 1, 40, 0);  // 0: the shape's usual ones
+    play.generator.colors = QueryInt("colors", 1, 64, 0);
+    game::ChooseWithinOffers(play.generator);
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };

@@ -18,6 +18,13 @@ void ColorsConnectedText::OnStart() {
     subscriptions_.push_back(ic->onKnotColorized.Subscribe([this] { UpdateText(); }));
     subscriptions_.push_back(ic->onKnotSelected.Subscribe([this](IKnot*) { UpdateText(); }));
   }
+  ReadPuzzle();
+  // A generated puzzle arrives after start, once it has been made.
+  if (instantiator)
+    subscriptions_.push_back(instantiator->KnotListInstantiated.Subscribe([this](engine::SceneObject*) { ReadPuzzle(); }));
+}
+
+void ColorsConnectedText::ReadPuzzle() {
   if (instantiator && instantiator->list) {
     maxColor = instantiator->list->MaxColor();
     minimalBoard = Solver::KnotListToMinimalBoard(*instantiator->list);

@@ -20,6 +20,8 @@ class ColorsConnectedText : public engine::ComponentOf<ColorsConnectedText> {
   KnotListInstantiator* instantiator = nullptr;
 
   void UpdateText();
+  // Reads the colour count and ends of the puzzle on display.
+  void ReadPuzzle();
   int MaxColor() const { return maxColor; }
 
  protected:

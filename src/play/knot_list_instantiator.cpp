@@ -15,6 +15,7 @@
 #include "play/i_knot.h"
 #include "play/i_line.h"
 #include "play/mesh_connection.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork {
 
@@ -25,6 +26,7 @@ std::string AverageDistanceLine(const KnotLIst& list) {
 }
 
 void KnotListInstantiator::OnStart() {
+  if (puzzleArrivesLater) return;
   std::shared_ptr<KnotLIst> l = knotListFactory ? knotListFactory->CreateKnotList() : nullptr;
   if (!l) {
     // A scene entered without a puzzle (a level scene opened before any
@@ -32,18 +34,29 @@ void KnotListInstantiator::OnStart() {
     Log::Error("KnotListInstantiator: the knot list source gave no puzzle; the scene stays empty");
     return;
   }
+  ShowKnotList(std::move(l));
+}
+
+void KnotListInstantiator::ShowKnotList(std::shared_ptr<KnotLIst> l) {
+  if (!l) throw std::invalid_argument("ShowKnotList needs a knot list");
   list = l;
   Log::Info(AverageDistanceLine(*list));
   engine::PreferenceStore& prefs = GetEngine().Preferences();
+  // Stored values are clamped to what the options screen offers: a zero,
+  // huge or NaN scale or width would leave nothing to play.
   Vector3 s(1, 1, 1);
-  if (prefs.HasKey("Scalex")) s = Vector3(prefs.GetFloat("Scalex"), prefs.GetFloat("Scaley"), prefs.GetFloat("Scalez"));
+  if (prefs.HasKey(prefs::kScaleX))
+    s = Vector3(prefs::Clamped(prefs.GetFloat(prefs::kScaleX), prefs::kScaleRange, 1.0f),
+                prefs::Clamped(prefs.GetFloat(prefs::kScaleY), prefs::kScaleRange, 1.0f),
+                prefs::Clamped(prefs.GetFloat(prefs::kScaleZ), prefs::kScaleRange, 1.0f));
   scale = s;
   InstantiateKnotList(list, Vector3(0), s);
-  if (prefs.HasKey("ConnectionSize")) {
-    UpdateConnectionSize(prefs.GetFloat("ConnectionSize"));
+  if (prefs.HasKey(prefs::kConnectionSize)) {
+    UpdateConnectionSize(prefs::Clamped(prefs.GetFloat(prefs::kConnectionSize), prefs::kConnectionSizeRange,
+                                        prefs::kDefaultConnectionSize));
   } else {
-    prefs.SetFloat("ConnectionSize", 0.2f);
-    UpdateConnectionSize(0.2f);
+    prefs.SetFloat(prefs::kConnectionSize, prefs::kDefaultConnectionSize);
+    UpdateConnectionSize(prefs::kDefaultConnectionSize);
   }
 }
 

@@ -42,11 +42,17 @@ class KnotListInstantiator : public engine::ComponentOf<KnotListInstantiator> {
   std::vector<std::vector<engine::SceneObject*>> lines;
   // Every knot and connection object is created under it.
   engine::SceneObject* parent = nullptr;
+  // The puzzle is being made elsewhere (off the frame) and comes through
+  // ShowKnotList: start asks the source for nothing.
+  bool puzzleArrivesLater = false;
 
   // Raised after each instantiation with `parent`.
   engine::FreshOnCopy<Event<engine::SceneObject*>> KnotListInstantiated;
 
   void InstantiateKnotList(std::shared_ptr<KnotLIst> list, Vector3 offset, Vector3 scale);
+  // What start does with its source's puzzle: places it at the player's
+  // stored scale and connection width.
+  void ShowKnotList(std::shared_ptr<KnotLIst> list);
   // The width of every mesh connection (coloured ones are drawn 1.15 wider).
   void UpdateConnectionSize(float size);
   // Re-places every knot and connection for a new uniform scale.

@@ -12,7 +12,12 @@ namespace knotwork {
 
 bool InitializeAnalytics::analyticsConsentChecked = false;
 
-void InitializeAnalytics::OnCreation() { StartRoutine(Initialize()); }
+void InitializeAnalytics::OnCreation() { routine_ = StartRoutine(Initialize()); }
+
+void InitializeAnalytics::CheckAgain() {
+  if (RoutineRunning(routine_)) return;
+  routine_ = StartRoutine(Initialize());
+}
 
 namespace {
 // A consent-check failure is the service's way of saying "not here, not

@@ -14,6 +14,10 @@ class InitializeAnalytics : public engine::ComponentOf<InitializeAnalytics> {
  public:
   static bool analyticsConsentChecked;
 
+  // Runs the start-up again (when the player has just given a consent the
+  // first run found missing); nothing while one is still running.
+  void CheckAgain();
+
  protected:
   void OnCreation() override;
 
@@ -21,6 +25,7 @@ class InitializeAnalytics : public engine::ComponentOf<InitializeAnalytics> {
   engine::Routine Initialize();
   std::shared_ptr<class IAnalyticsService> service_;
   std::shared_ptr<class AnalyticsOperation> step_;
+  engine::RoutineId routine_{};
 };
 
 }  // namespace knotwork

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "services/analytics_consent.h"
 
 #ifndef KNOTWORK_DEFAULT_ASSETS
 #define KNOTWORK_DEFAULT_ASSETS "assets"
@@ -125,8 +126,10 @@ std::shared_ptr<AnalyticsOperation> LocalAnalyticsService::StartServices(engine:
 
 std::shared_ptr<AnalyticsOperation> LocalAnalyticsService::CheckForRequiredConsents(engine::Engine& engine) {
   auto op = std::make_shared<AnalyticsOperation>();
-  Schedule(engine, Pending{op, 0, Pending::Kind::ConsentCheck,
-                           SplitIdentifiers(engine.Preferences().GetString(kRequiredConsentsKey))});
+  std::vector<std::string> required = SplitIdentifiers(engine.Preferences().GetString(kRequiredConsentsKey));
+  // Nothing is kept before the player has answered the first-start question.
+  if (!AnalyticsConsent::Answered(engine.Preferences())) required.push_back(AnalyticsConsent::kIdentifier);
+  Schedule(engine, Pending{op, 0, Pending::Kind::ConsentCheck, std::move(required)});
   return op;
 }
 

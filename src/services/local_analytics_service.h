@@ -5,8 +5,10 @@
 // leaves the device.
 //
 // Start-up and the consent check complete on the frame after they are asked
-// for, like a real service that talks to a server. No consent is required
-// unless the preference store holds "AnalyticsRequiredConsents": a comma-
+// for, like a real service that talks to a server. The check reports the
+// consent AnalyticsConsent::kIdentifier until the player has answered the
+// first-start question (services/analytics_consent.h), and further ones
+// when the preference store holds "AnalyticsRequiredConsents": a comma-
 // separated list of consent identifiers (so a test, or a build for a region
 // with consent rules, can require some). After an opt-out nothing is
 // recorded, in this run or later ones (the choice is kept in

@@ -7,12 +7,16 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "play/input_controller2.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork {
 
 void CamerController::OnStart() {
   engine::PreferenceStore& prefs = GetEngine().Preferences();
-  speedModifier = prefs.HasKey("Speed") ? prefs.GetFloat("Speed") : 0.4f;
+  // Clamped: a stored speed of NaN, 0 or 1e30 would freeze or spin the view.
+  speedModifier = prefs.HasKey(prefs::kSpeed)
+                      ? prefs::Clamped(prefs.GetFloat(prefs::kSpeed), prefs::kSpeedRange, prefs::kDefaultSpeed)
+                      : prefs::kDefaultSpeed;
 }
 
 void CamerController::Orbit(Vector3 axis, float degrees) {

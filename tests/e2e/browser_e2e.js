@@ -169,6 +169,26 @@ function spread(st) {
       assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
     }
 
+    // The options by touch: a scheme, a background and the music, kept
+    // over a reload.
+    const tapAt = (x, y) => page.touchscreen.tap(x / ratio, y / ratio);
+    await lib.changeOptions({
+      readState: () => state(page),
+      tap: tapAt,
+      stroke: (pts) => touchLine(cdp, pts, ratio),
+      opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
+    }, [
+      { control: 'scheme2', until: (s) => s.scheme === 2 },
+      { control: 'background1', until: (s) => s.background === 1 && s.stars },
+      { control: 'music', until: (s) => s.musicMuted },
+    ]);
+    await shot(page, 'browser_options_changed.png');
+    await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+    st = (await loaded(page, url)).state;
+    assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
+      [2, 1, true, true], 'options kept over a reload');
+    await shot(page, 'browser_options_after_reload.png');
+
     // Installed and offline: the service worker answers for the network.
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
       { timeout: 15000 });
@@ -177,7 +197,7 @@ function spread(st) {
     assert.ok(offline.state.knots.length > 0, 'the game starts offline');
     await ctx.setOffline(false);
     assert.deepStrictEqual(errors, [], 'no page errors');
-    console.log('browser: drawn, touched, pinched, kept, offline');
+    console.log('browser: drawn, touched, pinched, kept, options kept, offline');
   } finally {
     await browser.close();
     server.kill('SIGTERM');

@@ -203,8 +203,50 @@ async function drawLine(line, io) {
   }
 }
 
+// Opens the options sheet by its gear and taps the named controls in turn
+// (scrolling the list until each is in view), each followed by `until` on
+// the state; then closes the sheet. Positions come from the debug state's
+// "settings" (drawable pixels from the top left).
+//   io.tap(x, y), io.stroke(points) as above, in drawable pixels
+//   io.opened(): optional, once the sheet is open (a screenshot)
+async function changeOptions(io, steps) {
+  let st = await waitFor('the options gear', async () => {
+    const s = await io.readState();
+    return s.settings && s.settings.controls.gear && s.settings.controls.gear.visible ? s : null;
+  });
+  await io.tap(st.settings.controls.gear.x, st.settings.controls.gear.y);
+  st = await waitFor('the options sheet', async () => {
+    const s = await io.readState();
+    return s.settings.optionsOpen && s.settings.controls.list ? s : null;
+  });
+  if (io.opened) await io.opened();
+  for (const { control, until } of steps) {
+    for (let round = 0; ; round++) {
+      st = await io.readState();
+      const c = st.settings.controls[control];
+      if (c.visible) break;
+      if (round > 12) throw new Error(`options: ${control} never came into view`);
+      const list = st.settings.controls.list;
+      // A finger moving up brings what is below into view. Half the way
+      // at a time, slowly: the list glides on after the release.
+      const dy = Math.max(-300, Math.min(300, (list.y - c.y) * 0.5));
+      const pts = [];
+      for (let i = 0; i <= 16; i++) pts.push([list.x, list.y + (dy * i) / 16]);
+      await io.stroke(pts);
+      await sleep(1200);  // the glide after the release
+    }
+    st = await io.readState();
+    const c = st.settings.controls[control];
+    await io.tap(c.x, c.y);
+    await waitFor(`options: ${control}`, async () => until((await io.readState()).settings));
+  }
+  st = await io.readState();
+  await io.tap(st.settings.controls.close.x, st.settings.controls.close.y);
+  await waitFor('the sheet closed', async () => !(await io.readState()).settings.optionsOpen);
+}
+
 module.exports = {
-  emptySpot, easiestLine, drawLine,
+  emptySpot, easiestLine, drawLine, changeOptions,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, lineColoured,
 };

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the browser game as the tests need it (optimised, with the debug
 # query) and runs the phone checks on it in headless Chromium.
-#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR
+#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR [SCRIPT]   (SCRIPT: browser_e2e.js)
 set -euo pipefail
 src=$1
 out=$2
+script=${3:-browser_e2e.js}
 cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKNOTWORK_DEBUG_QUERY=ON \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/emscripten.cmake" >/dev/null
 cmake --build "$out" --target knotwork_web -j "${KNOTWORK_WEB_JOBS:-$(nproc)}" | tail -n 3
@@ -12,4 +13,4 @@ cd "$src/tests/e2e"
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund --loglevel=error || npm install --no-audit --no-fund --loglevel=error
 fi
-exec node browser_e2e.js "$out/site"
+exec node "$script" "$out/site"

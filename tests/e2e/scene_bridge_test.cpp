@@ -245,5 +245,49 @@ TEST(InputBridge, EveryKeyTheEngineKnowsMapsToItself) {
     EXPECT_EQ(ToEngineKey(c.from), c.to) << KeyName(c.from);
 }
 
+// The looks of the colour schemes as the renderer draws them: a lit colour
+// that glows stays bright on its shadow side, a flat colour ignores the
+// light, and a light that is switched off lights nothing.
+TEST_F(SceneBridgeTest, EmissionKeepsTheShadowSideBrightAndADisabledLightShinesNothing) {
+  Harness h({width_, height_});
+  engine::Camera* cam = nullptr;
+  Light* sun = nullptr;
+  auto material = [](float emission, MaterialKind kind) {
+    auto m = std::make_shared<Material>("c", Color{0.9f, 0.3f, 0.2f, 1}, false, kind);
+    m->emission = emission;
+    return m;
+  };
+  const float xs[3] = {-2.2f, 0, 2.2f};
+  h.RegisterScene(0, "looks", [&](Scene& s) {
+    SceneObject* c = s.CreateObject("camera");
+    cam = c->AddComponent<engine::Camera>();
+    cam->backgroundColor = {0, 0, 0, 1};
+    c->transform.SetPosition({0, 0, -8});
+    AddShape(s, primitives::Sphere(), {xs[0], 0, 0}, material(0, MaterialKind::Lit), Vector3(1.8f));
+    AddShape(s, primitives::Sphere(), {xs[1], 0, 0}, material(0.55f, MaterialKind::Lit), Vector3(1.8f));
+    AddShape(s, primitives::Sphere(), {xs[2], 0, 0}, material(0, MaterialKind::Unlit), Vector3(1.8f));
+    // Shining towards the camera: the sides the camera sees are in shadow.
+    SceneObject* l = s.CreateObject("sun");
+    sun = l->AddComponent<Light>();
+    sun->kind = LightKind::Directional;
+    l->transform.SetEulerAngles({0, 180, 0});
+  });
+  h.LoadScene(0);
+  h.Step();
+  SceneBridge bridge(renderer_);
+  const auto px = DrawScene(h, bridge, "bridge_scheme_looks.png");
+  const Pixel shaded = AtWorld(px, *cam, {xs[0], 0, -0.85f});
+  const Pixel glowing = AtWorld(px, *cam, {xs[1], 0, -0.85f});
+  const Pixel flat = AtWorld(px, *cam, {xs[2], 0, -0.85f});
+  EXPECT_GT(glowing.r, shaded.r + 30) << "the glow lights its own shadow side";
+  EXPECT_GT(flat.r, glowing.r) << "but a flat colour is brighter still";
+  ExpectNear(flat, {230, 77, 51}, 8, "flat colour whatever the light");
+
+  sun->SetEnabled(false);
+  DrawFrame f;
+  bridge.BuildViews(h.GetScene(), width_, height_, f);
+  EXPECT_FALSE(f.views[0].light.on) << "a light switched off by its scheme shines nothing";
+}
+
 }  // namespace
 }  // namespace knotwork::platform::testing

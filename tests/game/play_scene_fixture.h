@@ -13,6 +13,7 @@
 #include "engine/harness.h"
 #include "engine/scene.h"
 #include "game/play_scene.h"
+#include "game/puzzle_maker.h"
 #include "model/knot_list.h"
 #include "play/i_knot.h"
 #include "play/input_controller2.h"
@@ -29,6 +30,15 @@ class PlaySceneTest : public ::testing::Test {
     h->pointer = pointer;
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
+    h->Step();
+    WaitForPuzzle();
+  }
+
+  // A generated puzzle is made off the frame: waits for it and lets one
+  // frame place it.
+  void WaitForPuzzle() {
+    if (!ps.maker || !ps.maker->Making()) return;
+    ASSERT_TRUE(ps.maker->WaitUntilMade()) << "no puzzle within two minutes";
     h->Step();
   }
 

@@ -13,7 +13,10 @@
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "game/play_scene.h"
+#include "settings/preference_keys.h"
+#include "game/puzzle_maker.h"
 #include "game/scenes.h"
+#include "settings/preference_keys.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/knot_list_instantiator.h"
@@ -69,6 +72,9 @@ TEST_P(EveryShape, LoadsAGeneratedPuzzleInView) {
   Random::Seed(4242);
   LogCapture log;
   engine::Harness h({1080, 1920});
+  // A player who has answered the statistics question: an open question
+  // keeps the analytics start-up failing, which is not what this test is about.
+  h.GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
   RegisterScenes(h.GetEngine());
   PlaySceneOptions& o = PlaySceneSettings();
   o = PlaySceneOptions{};
@@ -78,6 +84,9 @@ TEST_P(EveryShape, LoadsAGeneratedPuzzleInView) {
   h.LoadScene(kPlaySceneBuildIndex);
   h.Step();
   PlayScene& ps = CurrentPlayScene();
+  ASSERT_NE(ps.maker, nullptr);
+  ASSERT_TRUE(ps.maker->WaitUntilMade());
+  h.Step();
   ASSERT_NE(ps.instantiator, nullptr);
   ASSERT_NE(ps.instantiator->list, nullptr) << PuzzleShapeName(c.shape);
   const KnotLIst& list = *ps.instantiator->list;

@@ -36,7 +36,9 @@
 #include "progress/xp_save_system.h"
 #include "services/analytics_manager.h"
 #include "services/initialize_analytics.h"
+#include "services/local_advertisement_service.h"
 #include "services/local_analytics_service.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game::testing {
 
@@ -46,6 +48,7 @@ inline void NewRunOfTheGame() {
   AnalyticsManager::Reset();
   InitializeAnalytics::analyticsConsentChecked = false;
   AnalyticsService::Set(std::make_shared<LocalAnalyticsService>());
+  AdvertisementService::Set(std::make_shared<LocalAdvertisementService>());
 }
 
 class WinTest : public PlaySceneTest {
@@ -87,11 +90,14 @@ class WinTest : public PlaySceneTest {
   void LoadGame(PlaySceneOptions options, Vector2Int screen = {1080, 1920},
                 const std::function<void(engine::Engine&)>& before = {}) {
     h = std::make_unique<engine::Harness>(screen);
+    // The player said yes to play statistics on an earlier start.
+    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     if (before) before(h->GetEngine());
     h->RegisterScene(kMainMenuBuildIndex, "Menu", [](engine::Scene& s) { s.CreateObject("Menu"); });
     h->RegisterScene(kPlaySceneBuildIndex, "Play", [this, options](engine::Scene& s) { SetUpPlayScene(s, options, &ps); });
     h->LoadScene(kPlaySceneBuildIndex);
     h->Step();
+    WaitForPuzzle();
     pi = CurrentPlayInterface();
     level = StaticLevelDat::level;
   }

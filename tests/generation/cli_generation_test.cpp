@@ -144,3 +144,63 @@ TEST(CliGenerate, MistakesGetOneLineAndAFailingStatus) {
 }  // namespace
 
 #endif
+
+#ifdef KNOTWORK_CLI
+namespace {
+
+void WriteText(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+TEST(CliLevels, BuildsAPackIntoLevelFilesAndAManifest) {
+  const auto dir = Scratch() / "pack";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  WriteText(dir / "tiny.toml",
+            "name = \"Tiny\"\ntitle = \"Tiny cubes\"\nshape = \"cube\"\n"
+            "[[levels]]\nrecipe = \"cube size=4 colors=8 seed=3\"\n"
+            "[[levels]]\nshape = \"cube\"\nsize = 3\ncolors = 5\nseed = 9\n");
+  const CliRun r = Cli("levels build " + (dir / "tiny.toml").string() + " -o " + (dir / "out").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The smaller cube takes the solver fewer steps: it comes first.
+  EXPECT_NE(r.out.find("Tiny_1: cube size=3 colors=5 seed=9"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Tiny_2: cube size=4 colors=8 seed=3"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "Tiny_1.bytes"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "Tiny_2.bytes"));
+  std::ifstream manifest(dir / "out" / "levels.toml");
+  std::stringstream text;
+  text << manifest.rdbuf();
+  EXPECT_EQ(text.str().rfind("# Written by knotwork-cli levels build; edit the packs in levels/ instead.\n", 0), 0u);
+  EXPECT_NE(text.str().find("[[packs.levels]]\nname = \"Tiny_2\"\nrecipe = \"cube size=4 colors=8 seed=3\"\n"),
+            std::string::npos)
+      << text.str();
+  const CliRun s = Cli("solve " + (dir / "out" / "Tiny_2.bytes").string());
+  EXPECT_EQ(nlohmann::json::parse(s.out)["count"], 1);
+}
+
+TEST(CliLevels, RefusesAPackThatCouldWriteOutsideItsFolderOrMixesShapes) {
+  const auto dir = Scratch() / "bad";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* pack;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"name = \"../Up\"\ntitle = \"x\"\nshape = \"cube\"\n[[levels]]\nrecipe = \"cube seed=1\"\n",
+       "name must be a letter then letters or digits"},
+      {"name = \"Mixed\"\ntitle = \"x\"\nshape = \"cube\"\n[[levels]]\nrecipe = \"torus seed=1\"\n",
+       "a torus recipe in a cube pack"},
+      {"name = \"Odd\"\ntitle = \"x\"\nshape = \"cube\"\n[[levels]]\nrecipe = \"cube size=0\"\n",
+       "size must be a whole number from 1 to 40"},
+      {"name = \"None\"\ntitle = \"x\"\nshape = \"cube\"\n", "the pack has no [[levels]]"},
+      {"name = \"Broken\"\ntitle = \n", "bad.toml:2:"},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir / "bad.toml", c.pack);
+    const CliRun r = Cli("levels build " + (dir / "bad.toml").string() + " -o " + (dir / "out").string());
+    EXPECT_NE(r.status, 0) << c.pack;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.pack << "\n" << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "Up_1.bytes"));
+  }
+}
+
+}  // namespace
+#endif

@@ -161,3 +161,47 @@ TEST(PuzzleRecipe, AnImpossibleRecipeSaysWhichFieldFailed) {
 
 }  // namespace
 }  // namespace knotwork
+
+namespace knotwork {
+namespace {
+
+TEST(ShapeOffers, ComeInMenuOrderWithTheirDefaultsInsideTheirRanges) {
+  std::vector<std::string> names;
+  for (const ShapeOffer& o : ShapeOffers()) {
+    names.push_back(o.shape);
+    EXPECT_LE(o.minSize, o.defaultSize) << o.shape;
+    EXPECT_LE(o.defaultSize, o.maxSize) << o.shape;
+    for (int s = o.minSize; s <= o.maxSize; ++s) {
+      EXPECT_LE(o.MinColors(s), o.DefaultColors(s)) << o.shape << " " << s;
+      EXPECT_LE(o.DefaultColors(s), o.MaxColors(s)) << o.shape << " " << s;
+    }
+    EXPECT_EQ(o.MinColors(o.maxSize + 1), 0) << "no colours outside the sizes";
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"plane", "cube", "cuboid", "prism", "cylinder", "ball", "torus", "pyramid",
+                                             "octahedron"}));
+  EXPECT_EQ(FindShapeOffer("sphere"), FindShapeOffer("ball"));
+  EXPECT_EQ(FindShapeOffer("hexagon"), nullptr);
+}
+
+class EveryOffer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryOffer, EverySizeAndColourCountMakesAPuzzle) {
+  const ShapeOffer* o = FindShapeOffer(GetParam());
+  ASSERT_NE(o, nullptr);
+  for (int size = o->minSize; size <= o->maxSize; ++size)
+    for (int colors = o->MinColors(size); colors <= o->MaxColors(size); ++colors) {
+      const auto seed = static_cast<uint32_t>(1000 * size + colors);
+      const PuzzleRecipe r = RecipeForChoice(o->shape, size, colors, seed);
+      RecipeGeneration g(r);
+      while (!g.Step()) {
+      }
+      EXPECT_NE(g.Result(), nullptr) << r.Words() << ": " << g.Error();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryOffer,
+                         ::testing::Values("plane", "cube", "cuboid", "prism", "cylinder", "ball", "torus", "pyramid",
+                                           "octahedron"));
+
+}  // namespace
+}  // namespace knotwork

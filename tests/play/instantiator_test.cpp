@@ -15,6 +15,7 @@
 #include "play/knot_behaviour.h"
 #include "play/knot_touch_area.h"
 #include "play/mesh_connection.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork::game::testing {
 namespace {
@@ -124,7 +125,8 @@ TEST_P(StoredScale, MultipliesEveryPosition) {
               p.SetFloat("Scaley", c.scale.y);
               p.SetFloat("Scalez", c.scale.z);
             }));
-  const Vector3 expected = c.stored ? c.scale : Vector3(1);
+  const Vector3 expected =
+      c.stored ? glm::clamp(c.scale, Vector3(prefs::kScaleRange.min), Vector3(prefs::kScaleRange.max)) : Vector3(1);
   EXPECT_EQ(inst().StoredScale(), expected);
   EXPECT_EQ(inst().CurrentScale(), expected);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(World(k), expected * list().knots[k]) << k;
@@ -140,7 +142,9 @@ TEST_P(StoredScale, MultipliesEveryPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Preferences, StoredScale,
                          ::testing::Values(ScaleCase{"None", false, {}}, ScaleCase{"Double", true, {2, 2, 2}},
-                                           ScaleCase{"PerAxis", true, {1.5f, 0.5f, 3}}),
+                                           ScaleCase{"PerAxis", true, {1.5f, 0.5f, 1.75f}},
+                                           // Beyond what the options offer: clamped to it.
+                                           ScaleCase{"Clamped", true, {3, 0.1f, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Instantiation, ConnectionWidthComesFromTheStoreOrIsWrittenThere) {

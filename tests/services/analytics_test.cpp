@@ -19,6 +19,7 @@
 #include "services/analytics_service.h"
 #include "services/initialize_analytics.h"
 #include "services/local_analytics_service.h"
+#include "settings/preference_keys.h"
 #include "services/open_analytics_privacy_url.h"
 
 namespace knotwork {
@@ -55,6 +56,8 @@ class AnalyticsTest : public ::testing::Test {
     AnalyticsManager::Reset();
     service = std::make_shared<LocalAnalyticsService>();
     AnalyticsService::Set(service);
+    // The player said yes to play statistics on an earlier start.
+    h.GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
     h.RegisterScene(0, "Menu", [this](engine::Scene& s) {
       if (withStartUp) s.CreateObject("Analytics")->AddComponent<InitializeAnalytics>();
     });
