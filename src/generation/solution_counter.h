@@ -17,8 +17,13 @@
 // target, colour after colour — has an uncoloured neighbour that passes the
 // free-connection test. With the memory replaced by that test, which
 // solutions exist depends only on the knots entered, so this search may skip
-// what cannot lead to a solution (a colour whose two ends are cut apart) and
-// remember colour by colour what it has already counted.
+// what cannot lead to a solution (a colour whose two ends are cut apart, two
+// colours that both need one open knot), count regions that no longer share
+// an open knot apart, and remember what it has already counted.
+//
+// The argument needs every connection listed once at both its knots and
+// distinct ends; boards without that (only a damaged file gives them) are
+// refused with UnsupportedBoard, and the callers ask the Solver instead.
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
