@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/vector.h"
@@ -82,6 +83,17 @@ class Engine {
   bool SceneInputHeld() const { return inputHolds_ > 0; }
   Vector2Int ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vector2Int size);
+  // Screen pixels per point (window point, CSS pixel): 1 on a plain screen,
+  // 2 or 3 on high-density ones. Gestures are measured in points so that a
+  // pinch or a drag feels the same on every screen; the platform sets it.
+  float PixelRatio() const { return pixelRatio_; }
+  void SetPixelRatio(float ratio) { pixelRatio_ = ratio > 0 ? ratio : 1.0f; }
+
+  // A short buzz of the device, where it has one (a phone's browser): the
+  // game asks, the platform takes the requests after the frame and acts on
+  // them or drops them.
+  void Vibrate(int milliseconds) { vibrations_.push_back(milliseconds); }
+  std::vector<int> TakeVibrations() { return std::exchange(vibrations_, {}); }
 
   // Scenes by build index.
   SceneLoader& Scenes() { return loader_; }
@@ -110,6 +122,8 @@ class Engine {
   void SwitchScene(int buildIndex);
 
   Vector2Int screenSize_;
+  float pixelRatio_ = 1;
+  std::vector<int> vibrations_;
   bool screenChanged_ = true;
   std::unique_ptr<PreferenceStore> preferences_;
   AssetLoader assets_;

@@ -35,6 +35,7 @@ bool InputBuilder::Apply(const RawEvent& e, InputSnapshot& s, std::vector<int>& 
       for (bool changed : changedButtons)
         if (changed) return false;
       mouse_ = e.value;
+      s.mouseTrail.push_back(e.value);
       return true;
     case Kind::MouseButton: {
       if (held_[e.code] == e.down) return true;
@@ -68,6 +69,7 @@ bool InputBuilder::Apply(const RawEvent& e, InputSnapshot& s, std::vector<int>& 
       // A touch shows where it began for one frame before it moves.
       if (it->second.began) return false;
       it->second.position = e.value;
+      it->second.trail.push_back(e.value);
       return true;
     }
     case Kind::TouchEnd:
@@ -77,6 +79,7 @@ bool InputBuilder::Apply(const RawEvent& e, InputSnapshot& s, std::vector<int>& 
       if (it->second.began || touchChanged(e.code)) return false;
       if (e.kind == Kind::TouchEnd) {
         it->second.position = e.value;
+        it->second.trail.push_back(e.value);
         it->second.ended = true;
       } else {
         it->second.cancelled = true;
@@ -147,6 +150,8 @@ InputSnapshot InputBuilder::NextSnapshot() {
     else
       touch.phase = t.position != t.lastSnapshot ? TouchPhase::Moved : TouchPhase::Stationary;
     touch.deltaPosition = beganNow ? Vector2(0) : t.position - t.lastSnapshot;
+    touch.trail = std::move(t.trail);
+    t.trail.clear();
     s.touches.push_back(touch);
     t.began = beganNow;
     t.lastSnapshot = t.position;

@@ -37,6 +37,10 @@ struct Touch {
   // touch began this frame).
   Vector2 deltaPosition{0};
   TouchPhase phase = TouchPhase::Began;
+  // Every position the finger was reported at since the previous snapshot,
+  // in order, the last being `position` (empty when it did not move). A
+  // slow frame may gather many: a stroke follows them rather than jumping.
+  std::vector<Vector2> trail;
 };
 
 constexpr int kMouseButtons = 3;  // 0 primary, 1 secondary, 2 middle
@@ -45,6 +49,9 @@ struct InputSnapshot {
   // z is always 0; kept three-dimensional because screen points travel on
   // into camera conversions as (x, y, depth).
   Vector3 mousePosition{0};
+  // Every position the mouse was reported at in this snapshot, in order,
+  // the last being mousePosition (empty when it did not move).
+  std::vector<Vector2> mouseTrail;
   std::array<bool, kMouseButtons> mouseDown{};  // went down this frame
   std::array<bool, kMouseButtons> mouseHeld{};  // is down (also on the frame it went down)
   std::array<bool, kMouseButtons> mouseUp{};    // went up this frame
@@ -110,6 +117,7 @@ class InputBuilder {
     bool began;
     bool ended;
     bool cancelled;
+    std::vector<Vector2> trail{};
   };
 
   std::deque<RawEvent> pending_;

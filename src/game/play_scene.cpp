@@ -26,6 +26,7 @@
 #include "play/knot_behaviour_factory.h"
 #include "play/knot_list_instantiator.h"
 #include "play/knot_touch_area.h"
+#include "play/link_vibration.h"
 #include "play/mesh_connection.h"
 #include "play/mesh_render_connection_factory.h"
 #include "play/number_colorized_text.h"
@@ -210,6 +211,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
       ps.surfaceMesh->SetMesh(mesh);
       ps.surfaceCollider->SetMesh(mesh);
     }
+  // The ball has no surface mesh; a ball just inside its knots keeps the
+  // far side out of a stroke's reach all the same.
+  if (!useLevel && gen.shape == PuzzleShape::Sphere)
+    ps.surface->AddComponent<engine::SphereCollider>()->radius = 0.9f * BoundingRadius(*lattice, Vector3(1));
 
   // --- Templates ----------------------------------------------------------------
   // A knot: a sphere (diameter 1 at an end knot's scale) with a touch area
@@ -266,6 +271,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.cameraController->maxSpeedKeys = 150;
   ps.cameraController->speedModifierTouch = 0.6f;
   ps.cameraController->inputController = ps.input;
+  ps.cameraController->instantiator = ps.instantiator;
   ps.cameraController->limitCamera = true;
   ps.cameraController->maxDegreesTop = 80;
   ps.cameraController->maxDegreesBottom = -80;
@@ -332,6 +338,10 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   // --- Interface, win and progress ----------------------------------------------------
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+  // A buzz on every link and on the win, where the device has a vibrator.
+  auto* buzz = inputObj->AddComponent<LinkVibration>();
+  buzz->input = ps.input;
+  buzz->gameController = ps.gameController;
 
   // --- Making a generated puzzle, away from the frame ------------------------------
   if (!useLevel) {

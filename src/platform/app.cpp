@@ -62,6 +62,7 @@ bool App::Start(const AppOptions& options) {
   eo.screenSize = {backend_->DrawableWidth(), backend_->DrawableHeight()};
   eo.assetsFolder = options.assetsFolder;
   engine_ = std::make_unique<engine::Engine>(eo);
+  engine_->SetPixelRatio(backend_->PixelRatio());
   std::filesystem::path assets = options.assetsFolder;
   if (assets.empty()) {
     const char* env = std::getenv("KNOTWORK_ASSETS_DIR");
@@ -98,7 +99,9 @@ bool App::Frame() {
   // giant step for animations and routines.
   const float dt = static_cast<float>(std::clamp(now - lastTime_, 0.0, 0.1));
   lastTime_ = now;
+  engine_->SetPixelRatio(backend_->PixelRatio());
   engine_->Frame(dt, input_.NextSnapshot(), {W, H});
+  for (int ms : engine_->TakeVibrations()) backend_->Vibrate(ms);
 
   const double drawStart = backend_->Now();
   DrawFrame frame;

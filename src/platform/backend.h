@@ -98,6 +98,10 @@ class Backend {
   // Whether input comes from fingers (the browser on a phone): the game then
   // sizes its controls for touch.
   virtual bool TouchScreen() const { return false; }
+
+  // A short buzz where the device has one (a phone's browser); nothing on
+  // the desktop.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 // The backend of this build: SDL2 on the desktop, html5 in the browser.

@@ -14,6 +14,7 @@
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
+#include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
 #include "settings/audio_settings.h"
@@ -143,6 +144,7 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
                     ",\"scene\":\"" + scene.Name() + "\"";
   engine::Camera* cam = scene.MainCamera();
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
+  const InputController2* input = scene.FindObjectOfType<InputController2>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
   out += Settings(scene, screen);
 
@@ -167,15 +169,22 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
     const Vector3 edge = cam->WorldToScreenPoint(world + cam->GetTransform().Right() * (0.5f * scale.x));
     // Whether a press right there reaches this knot first (what a drag
     // onto it needs): nothing nearer in the way, not the shape, not a knot.
+    // A stroke takes a knot by its drawn ball, where no surface hides it.
     bool reachable = false;
-    if (s.z > 0)
+    if (s.z > 0 && input) {
+      reachable = input->KnotUnderStroke(Vector3(s.x, s.y, 0)) == k;
+    } else if (s.z > 0) {
       if (auto hit = scene.Raycast(cam->ScreenPointToRay(Vector3(s.x, s.y, 0))))
         for (engine::SceneObject* h = hit->object; h; h = h->Parent())
           if (h == o) { reachable = true; break; }
-    // Whether pressing there picks this knot to draw from: the first
-    // coloured knot along the ray, through everything else.
+    }
+    // Whether pressing there picks this knot to draw from, as the input
+    // controller picks (without one: the first coloured knot along the ray,
+    // through everything else).
     bool selectable = false;
-    if (s.z > 0 && k->Color() != 0)
+    if (s.z > 0 && k->Color() != 0 && input)
+      selectable = input->KnotToSelect(Vector3(s.x, s.y, 0)) == k;
+    else if (s.z > 0 && k->Color() != 0)
       for (const engine::RaycastHit& hit : scene.RaycastAll(cam->ScreenPointToRay(Vector3(s.x, s.y, 0)), 1e6f)) {
         IKnot* other = nullptr;
         for (engine::SceneObject* h = hit.object; h && !other; h = h->Parent())

@@ -198,6 +198,15 @@ void WebBackend::PollEvents(std::vector<BackendEvent>& out) {
   pending_.clear();
 }
 
+void WebBackend::Vibrate(int milliseconds) {
+  if (milliseconds <= 0) return;
+  // Browsers without a vibrator (or that refuse before the first touch)
+  // simply have no such function or return false.
+  EM_ASM({
+    if (navigator.vibrate) navigator.vibrate($0);
+  }, milliseconds);
+}
+
 double WebBackend::Now() const { return emscripten_get_now() / 1000.0; }
 
 void WebBackend::Loop(void* p) {

@@ -24,6 +24,8 @@ class WebBackend final : public Backend {
   double Now() const override;
   void Run(std::function<bool()> frame) override;
   bool TouchScreen() const override { return touchSeen_; }
+  // navigator.vibrate, where the browser offers it.
+  void Vibrate(int milliseconds) override;
 
  private:
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);

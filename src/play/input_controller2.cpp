@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/camera.h"
+#include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "play/i_connection.h"
@@ -34,14 +35,23 @@ void InputController2::OnStart() {
 
 void InputController2::EachFrame() {
   const engine::InputSnapshot& in = Input();
+  tried_.clear();
+  // Through every position reported since the last frame: a slow frame
+  // must not turn a stroke round a corner into a jump across it.
+  auto follow = [this](const std::vector<Vector2>& trail, Vector3 at) {
+    if (trail.empty()) StrokeTo(at);
+    for (const Vector2& p : trail) StrokeTo(Vector3(p, 0));
+  };
   if (in.MouseHeld(0)) {
     positions.push_back(ViewportOfScreen(in.mousePosition));
-    DrawConnection(in.mousePosition);
+    follow(in.mouseTrail, in.mousePosition);
   }
   if (in.MouseWentDown(0)) SelectKnot(in.mousePosition);
   if (in.MouseWentUp(0)) {
-    ClearSelection();
-    _selected = false;
+    // The last movement comes with the release: a flick that ends on the
+    // end knot's touch area in the same frame still reaches it.
+    follow(in.mouseTrail, in.mousePosition);
+    EndStroke();
   }
   if (in.TouchCount() == 1) {
     const engine::Touch& t = in.GetTouch(0);
@@ -49,12 +59,172 @@ void InputController2::EachFrame() {
     if (t.phase == engine::TouchPhase::Began) SelectKnot(p);
     if (t.phase == engine::TouchPhase::Moved) {
       positions.push_back(ViewportOfScreen(p));
-      DrawConnection(p);
+      follow(t.trail, p);
     }
     if (t.phase == engine::TouchPhase::Ended) {
-      ClearSelection();
-      _selected = false;
+      follow(t.trail, p);
+      EndStroke();
     }
+  }
+}
+
+void InputController2::EndStroke() {
+  if (IKnot* partner = Partner(); partner && last && !last->End() && last->IsNeighbour(partner)) {
+    onPartnerMissed.Raise(partner);
+    if (auto* c = dynamic_cast<engine::Component*>(partner); c && c->Object()) StartRoutine(Pulse(c->Object()));
+  }
+  ClearSelection();
+  _selected = false;
+  pointerKnown_ = false;
+}
+
+engine::Routine InputController2::Pulse(engine::SceneObject* knot) {
+  // Two beats of the knot's size; it ends where it began, and at once when
+  // the knot is linked meanwhile (the win's own animation takes over).
+  IKnot* k = knot->GetComponent<IKnot>();
+  const Vector3 base = knot->transform.LocalScale();
+  constexpr float kBeat = 0.28f;
+  constexpr float kGrowth = 0.45f;
+  float t = 0;
+  while (t < 2 * kBeat && k && !k->Line()) {
+    const float u = std::sin(3.14159265f * std::fmod(t, kBeat) / kBeat);
+    knot->transform.SetLocalScale(base * (1 + kGrowth * u));
+    co_await engine::NextFrame{};
+    t += DeltaTime();
+  }
+  knot->transform.SetLocalScale(base);
+}
+
+InputController2::OnScreen InputController2::Project(const IKnot* knot) const {
+  OnScreen o;
+  const auto* c = dynamic_cast<const engine::Component*>(knot);
+  if (!camera || !c || !c->Object()) return o;
+  const engine::SceneObject& obj = *c->Object();
+  const Vector3 world = obj.transform.Position();
+  const Vector3 s = obj.transform.LossyScale();
+  const float largest = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  o.at = camera->WorldToScreenPoint(world);
+  if (o.at.z <= 0) return o;
+  const Vector3 right = camera->GetTransform().Right();
+  auto onScreen = [&](float worldRadius) {
+    const Vector3 e = camera->WorldToScreenPoint(world + right * worldRadius);
+    return glm::length(Vector2(e) - Vector2(o.at));
+  };
+  // The knot mesh is a ball one unit across at the object's scale.
+  o.drawn = onScreen(0.5f * largest);
+  const auto* sc = obj.GetComponent<engine::SphereCollider>();
+  o.touch = sc ? onScreen(sc->radius * largest) : o.drawn;
+  return o;
+}
+
+bool InputController2::HiddenBySurface(const IKnot* knot) const {
+  const auto* c = dynamic_cast<const engine::Component*>(knot);
+  if (!camera || !c || !c->Object()) return true;
+  const engine::SceneObject& obj = *c->Object();
+  const Vector3 world = obj.transform.Position();
+  const Vector3 screen = camera->WorldToScreenPoint(world);
+  if (screen.z <= 0) return true;
+  const engine::Ray ray = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0));
+  const Vector3 s = obj.transform.LossyScale();
+  // Up to the knot's front: a surface through the knot's centre, as the
+  // shapes lay them, does not hide it.
+  const float until = glm::dot(world - ray.origin, ray.direction) - 0.5f * std::max({s.x, s.y, s.z});
+  if (until <= 0) return false;
+  for (const engine::RaycastHit& hit : GetScene().RaycastAll(ray, until))
+    if (!KnotOf(hit.object)) return true;
+  return false;
+}
+
+IKnot* InputController2::KnotUnderStroke(Vector3 screen) const {
+  if (!camera || !instantiator) return nullptr;
+  std::vector<OnScreen> all;
+  ProjectAll(all);
+  return KnotUnder(screen, all);
+}
+
+void InputController2::ProjectAll(std::vector<OnScreen>& out) const {
+  out.clear();
+  if (!instantiator) return;
+  out.reserve(instantiator->knots.size());
+  for (size_t id = 0; id < instantiator->knots.size(); ++id) {
+    IKnot* k = instantiator->Knot(static_cast<int>(id));
+    out.push_back(k ? Project(k) : OnScreen{});
+  }
+}
+
+IKnot* InputController2::KnotUnder(Vector3 screen, const std::vector<OnScreen>& all) const {
+  if (!camera || !instantiator) return nullptr;
+  const float margin = kStrokeMarginPoints * GetEngine().PixelRatio();
+  const Vector2 p(screen);
+  // Over a knot as drawn beats being only near one; among those, the front.
+  IKnot* best = nullptr;
+  bool bestOver = false;
+  float bestKey = std::numeric_limits<float>::infinity();
+  for (size_t id = 0; id < all.size() && id < instantiator->knots.size(); ++id) {
+    const OnScreen& o = all[id];
+    if (o.at.z <= 0) continue;
+    IKnot* k = instantiator->Knot(static_cast<int>(id));
+    if (!k) continue;
+    const float gap = glm::length(Vector2(o.at) - p) - o.drawn;
+    if (gap > margin) continue;
+    const bool over = gap <= 0;
+    const float key = over ? o.at.z : gap;
+    if ((over && !bestOver) || (over == bestOver && key < bestKey)) {
+      if (HiddenBySurface(k)) continue;
+      best = k;
+      bestOver = over;
+      bestKey = key;
+    }
+  }
+  return best;
+}
+
+IKnot* InputController2::Partner() const {
+  if (!last || !instantiator) return nullptr;
+  const std::shared_ptr<ILine>& own = last->Line();
+  for (size_t id = 0; id < instantiator->knots.size(); ++id) {
+    IKnot* k = instantiator->Knot(static_cast<int>(id));
+    if (k && k->End() && k->Color() == color && !(own && Contains(own->Knots(), k))) return k;
+  }
+  return nullptr;
+}
+
+void InputController2::ReachPartner(Vector3 screen) {
+  IKnot* partner = Partner();
+  if (!partner || !last->IsNeighbour(partner)) return;
+  const OnScreen o = Project(partner);
+  if (o.at.z <= 0 || glm::length(Vector2(o.at) - Vector2(screen)) > o.touch) return;
+  if (HiddenBySurface(partner)) return;
+  ColorizeKnot(partner);
+}
+
+void InputController2::StrokeTo(Vector3 to) {
+  if (!last) {
+    pointer_ = to;
+    pointerKnown_ = false;
+    return;
+  }
+  const Vector3 from = pointerKnown_ ? pointer_ : to;
+  pointer_ = to;
+  pointerKnown_ = true;
+  // A few points per step: less than any knot drawn on a phone, so no knot
+  // the pointer crossed between two frames is skipped.
+  const float step = 3 * GetEngine().PixelRatio();
+  const float length = glm::length(Vector2(to) - Vector2(from));
+  const int steps = std::clamp(static_cast<int>(std::ceil(length / step)), 1, 400);
+  // The knots as drawn this frame: the view does not turn while drawing.
+  std::vector<OnScreen> projected;
+  ProjectAll(projected);
+  // Each knot passed is tried once a frame, as a pointer resting on it
+  // would be: a refused step is announced once, not once per step.
+  for (int i = 1; i <= steps && last; ++i) {
+    const Vector3 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+    IKnot* knot = KnotUnder(at, projected);
+    if (knot && !Contains(tried_, knot)) {
+      tried_.push_back(knot);
+      DrawOnto(knot);
+    }
+    if (last) ReachPartner(at);
   }
 }
 
@@ -88,18 +258,11 @@ void InputController2::StartLine(IKnot* knot) {
 void InputController2::SelectKnot(Vector3 position) {
   if (OnlyVisibleKnots && instantiator) visibleKnots.assign(instantiator->knots.size(), 0);
   if (!camera) return;
-  // Through everything: a coloured knot is found even behind the shape or
-  // behind uncoloured knots.
-  IKnot* knot = nullptr;
-  for (const engine::RaycastHit& hit : GetScene().RaycastAll(camera->ScreenPointToRay(position), 200)) {
-    IKnot* k = KnotOf(hit.object);
-    if (k && k->Color() != 0) {
-      knot = k;
-      break;
-    }
-  }
+  IKnot* knot = KnotToSelect(position);
   if (!knot) return;
   if (knot->Locked() || knot->Color() == 0) return;
+  pointer_ = position;
+  pointerKnown_ = true;
   if (std::shared_ptr<ILine> line = knot->Line()) {
     if (knot->End()) {
       line->RemoveAll();
@@ -117,12 +280,28 @@ void InputController2::SelectKnot(Vector3 position) {
   onKnotSelected.Raise(last);
 }
 
+IKnot* InputController2::KnotToSelect(Vector3 position) const {
+  if (!camera) return nullptr;
+  // The coloured knot drawn under the pointer first: the touch areas are
+  // wide, and a nearer knot's area can cover the very knot the player
+  // pressed. Otherwise through everything: a coloured knot is found even
+  // behind the shape or behind uncoloured knots.
+  if (IKnot* drawn = KnotUnderStroke(position); drawn && drawn->Color() != 0) return drawn;
+  for (const engine::RaycastHit& hit : GetScene().RaycastAll(camera->ScreenPointToRay(position), 200))
+    if (IKnot* k = KnotOf(hit.object); k && k->Color() != 0) return k;
+  return nullptr;
+}
+
 void InputController2::DrawConnection(Vector3 position) {
   if (!last || !camera) return;
-  const auto hit = GetScene().Raycast(camera->ScreenPointToRay(position));
-  if (!hit) return;
-  IKnot* knot = KnotOf(hit->object);
-  if (!knot) return;
+  // Not the nearest collider under the pointer: the touch areas are much
+  // wider than the knots and reach past the surface, so a stroke took knots
+  // it only came near, and knots behind the shape.
+  DrawOnto(KnotUnderStroke(position));
+}
+
+void InputController2::DrawOnto(IKnot* knot) {
+  if (!knot || !last) return;
   const std::shared_ptr<ILine>& own = last->Line();
   if (!own || Contains(own->Knots(), knot)) return;
   if (!allowDestroyingOfLines && knot->Color() != 0 && knot->Color() != last->Color()) return;

@@ -7,6 +7,15 @@
 // counts the colourings for the star rating and raises the events the win
 // test, the read-outs, the transparency manager and the sound listen to.
 //
+// A stroke takes a knot only where the pointer is over the knot as drawn
+// (a few points of slack) and no surface hides it: the touch areas (the
+// knots' colliders, wide for a thumb) pick the knot a press starts from, and
+// the partner end knot a stroke heads for, but never a knot in passing. The
+// pointer's way between two frames is followed in small steps, so a fast
+// flick takes every knot it crosses and reaches the end knot it was flung
+// at. A stroke let go one knot short of its partner end makes that end knot
+// pulse.
+//
 // It also carries the touch line tree: every path of uncoloured knots a
 // stroke could have meant, scored by how far the pointer stayed from it.
 // The frame update only plants and clears it; growing it and committing a
@@ -18,6 +27,7 @@
 #include "core/vector.h"
 #include "engine/component.h"
 #include "engine/handlers.h"
+#include "engine/routine.h"
 #include "play/touch_line_leaf.h"
 
 namespace knotwork {
@@ -41,6 +51,12 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   // With the knot the line last ended at.
   engine::FreshOnCopy<Event<IKnot*>> onKnotDeselected;
   engine::FreshOnCopy<Event<std::shared_ptr<ILine>>> onLineFinished;
+  // A stroke was let go one neighbour short of its colour's other end knot
+  // (that knot), which pulses.
+  engine::FreshOnCopy<Event<IKnot*>> onPartnerMissed;
+
+  // Slack around a knot as drawn within which a stroke takes it, in points.
+  static constexpr float kStrokeMarginPoints = 6;
 
   // From a selection until the button or finger is released.
   bool _selected = false;
@@ -58,6 +74,19 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   void ColorizeKnot(IKnot* knot);
   void ClearSelection();
   bool IsVisible(int knotId);
+  // The knot a stroke at this screen point takes: the frontmost one drawn
+  // under the point (or within the slack of it) that no surface hides;
+  // null when there is none.
+  IKnot* KnotUnderStroke(Vector3 screen) const;
+  // The knot a press at this screen point selects (before the rules about
+  // locked and uncoloured knots): the coloured knot drawn there, else the
+  // first coloured one along the ray, through everything.
+  IKnot* KnotToSelect(Vector3 screen) const;
+  // Whether a surface of the puzzle lies between the camera and the knot.
+  bool HiddenBySurface(const IKnot* knot) const;
+  // The end knot of the current colour that the line has still to reach;
+  // null when nothing is selected or the line has both.
+  IKnot* Partner() const;
   void ReverseAllowingDestroyingOfLines() { allowDestroyingOfLines = !allowDestroyingOfLines; }
   void ReverseActive() { SetEnabled(!Enabled()); }
   void DispatchKnotColorized() { onKnotColorized.Raise(); }
@@ -90,6 +119,27 @@ class InputController2 : public engine::ComponentOf<InputController2> {
 
  private:
   void StartLine(IKnot* knot);
+  // Follows the pointer from where it was last seen to `to` in steps of a
+  // few points, drawing at each.
+  void StrokeTo(Vector3 to);
+  // Links the partner end knot when the pointer is over its touch area and
+  // the line ends next to it.
+  void ReachPartner(Vector3 screen);
+  // The drawing rules for a knot the pointer is over.
+  void DrawOnto(IKnot* knot);
+  // Drawn radius and touch-area radius of a knot on screen, in pixels, and
+  // its screen point (z the depth in front of the camera).
+  struct OnScreen {
+    Vector3 at{0};
+    float drawn = 0;
+    float touch = 0;
+  };
+  OnScreen Project(const IKnot* knot) const;
+  // Every knot by id; a knot that is missing gets an empty entry.
+  void ProjectAll(std::vector<OnScreen>& out) const;
+  IKnot* KnotUnder(Vector3 screen, const std::vector<OnScreen>& all) const;
+  void EndStroke();
+  engine::Routine Pulse(engine::SceneObject* knot);
   std::shared_ptr<TouchLineLeaf> MakeLeaf(std::shared_ptr<TouchLineLeaf> parent, IKnot* knot, double distance);
   Vector2 ViewportOf(const IKnot* knot) const;
   Vector2 ViewportOfScreen(Vector3 screen) const;
@@ -102,6 +152,10 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   IKnot* last = nullptr;
   std::vector<std::shared_ptr<TouchLineLeaf>> leafs;
   float maxDist = 0.2f;
+  Vector3 pointer_{0};
+  bool pointerKnown_ = false;
+  // Knots a stroke has tried this frame.
+  std::vector<IKnot*> tried_;
 };
 
 // The scene object's world position of a knot component.

@@ -1,8 +1,10 @@
 // The browser build on a phone: headless Chromium with a phone's viewport,
-// touch and pixel ratio. The page loads and draws the puzzle in the colours
-// the game holds, a finger drag along a stored solution line colours it, a
-// pinch zooms, stored preferences survive reloads, the service worker keeps
-// the game playable offline, and the download stays small.
+// touch and pixel ratio (390 x 844 points at 3 pixels each). The page loads
+// and draws the puzzle in the colours the game holds, a finger drag along a
+// stored solution line colours it and buzzes the phone, a pinch zooms and
+// hard pinches keep the puzzle on screen, turning the phone refits the
+// whole puzzle, stored preferences survive reloads, the service worker
+// keeps the game playable offline, and the download stays small.
 //   node browser_e2e.js path/to/site
 'use strict';
 const assert = require('assert');
@@ -89,8 +91,15 @@ function spread(st) {
     args: ['--enable-unsafe-swiftshader'] });
   try {
     await lib.waitFor('the server', async () => (await fetch(url)).ok, 10000);
-    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true });
+    // Every buzz the game asks for, recorded (headless Chromium has no
+    // vibrator to feel).
+    await ctx.addInitScript(() => {
+      window.knotworkVibrations = [];
+      const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+      navigator.vibrate = (pattern) => { window.knotworkVibrations.push(pattern); return real ? real(pattern) : true; };
+    });
     const page = await ctx.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
@@ -105,8 +114,8 @@ function spread(st) {
     console.log(`first frame ${times.join(', ')} ms after navigation (page ready ${first.wall} ms)`);
     assert.ok(Math.min(...times) < 1500, `first frame after ${times} ms`);
     let st = first.state;
-    assert.strictEqual(st.width, 780, 'the canvas fills the phone screen at its pixel ratio');
-    assert.strictEqual(st.height, 1688);
+    assert.strictEqual(st.width, 1170, 'the canvas fills the phone screen at its pixel ratio');
+    assert.strictEqual(st.height, 2532);
     const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
     assert.ok(scroll[0] <= scroll[1], 'the page itself does not scroll');
 
@@ -129,10 +138,9 @@ function spread(st) {
       },
     });
     st = await lib.waitFor('the touched line', async () => {
-      const s = await state(page);
+      const s = await lib.framesLater(() => state(page));
       return lib.lineColoured(s, line) ? s : null;
-    }, 5000);
-    await lib.sleep(200);
+    }, 60000);
     png = await shot(page, 'browser_line.png');
     complaints = lib.checkKnotColours(st, png);
     assert.deepStrictEqual(complaints, [], complaints.join('\n'));
@@ -147,15 +155,33 @@ function spread(st) {
     }, 5000);
     console.log(`pinch: puzzle spread ${before.toFixed(0)} -> ${spread(st).toFixed(0)} pixels`);
     await shot(page, 'browser_pinched.png');
+    const buzzes = await page.evaluate(() => window.knotworkVibrations);
+    assert.ok(buzzes.length >= 1, 'linking a colour buzzes the phone');
+    console.log('vibrations asked for:', JSON.stringify(buzzes));
 
-    // Turned on its side and back: the canvas follows at once.
+    // Hard pinches: spread far apart again and again, the puzzle stays on
+    // screen and no knot grows past half the screen.
+    for (let i = 0; i < 6; i++) await pinchOut(cdp, [195, 422], 20, 180);
+    st = await lib.framesLater(() => state(page));
+    const box = lib.knotBox(st);
+    assert.ok(box[2] > 0 && box[0] < st.width && box[3] > 0 && box[1] < st.height, 'the puzzle is still on screen');
+    const biggest = Math.max(...st.knots.map((k) => k.radius));
+    assert.ok(2 * biggest <= Math.min(st.width, st.height) / 2 + 2, `a knot ${2 * biggest} pixels across`);
+    await shot(page, 'browser_pinched_hard.png');
+
+    // Turned on its side and back: the canvas follows at once and the whole
+    // puzzle is refitted into it.
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({ width: w, height: h });
-      await lib.waitFor(`a ${w} x ${h} canvas`, async () => {
-        const s = await state(page);
-        return s.width === w * 2 && s.height === h * 2;
-      }, 5000);
-      if (w > h) await shot(page, 'browser_landscape.png');
+      st = await lib.waitFor(`a ${w} x ${h} canvas`, async () => {
+        const s = await lib.framesLater(() => state(page), 3);
+        return s.width === w * 3 && s.height === h * 3 ? s : null;
+      }, 60000);
+      st = await lib.framesLater(() => state(page));
+      const [l, t, r, b] = lib.knotBox(st);
+      assert.ok(l >= 0 && t >= 0 && r <= st.width && b <= st.height,
+        `the whole puzzle in the ${w} x ${h} view: [${[l, t, r, b].map((v) => v.toFixed(0))}]`);
+      await shot(page, w > h ? 'browser_landscape.png' : 'browser_upright_again.png');
     }
 
     // A recorded preference survives two reloads.

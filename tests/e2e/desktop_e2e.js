@@ -1,8 +1,11 @@
 // The desktop game in a real window on a virtual X display: the puzzle is
-// drawn in the colours the game holds, and dragging the mouse along the
-// stored solution lines (positions from the test build's debug query)
-// solves it.
+// drawn in the colours the game holds, a mouse drag on empty space turns
+// it, the wheel zooms it, and dragging the mouse along the stored solution
+// lines (positions from the test build's debug query) solves it. Every
+// wait is on the game's own state (frames drawn, the line's knots), so a
+// busy machine only makes it slower.
 //   node desktop_e2e.js path/to/knotwork
+// KNOTWORK_E2E_LOAD=n runs n busy processes beside it, to show that.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -46,6 +49,10 @@ async function playOne(name, args) {
     KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
     KNOTWORK_DATA_DIR: path.join(dir, 'data'),
   };
+  if (!fs.existsSync(bin)) {
+    xvfb.proc.kill('SIGTERM');
+    throw new Error(`no game at ${bin}`);
+  }
   const game = spawn(bin, [...args, '--window', '540x960'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   game.stdout.on('data', (d) => { log += d; });
@@ -55,12 +62,47 @@ async function playOne(name, args) {
     let state = await lib.waitFor('the first drawn puzzle', () => {
       const s = readState();
       return s.knots.length > 0 && s.frame >= 10 ? s : null;
-    }, 60000);
+    }, 180000);
     const wid = xdotool(xvfb.display, ['search', '--sync', '--name', 'Knotwork']).split('\n')[0];
     const start = screenshot(xvfb.display, wid, path.join(artifacts, `desktop_${name}_start.png`));
     assert.strictEqual(start.width, state.width, 'screenshot is the drawable');
     const complaints = lib.checkKnotColours(state, start);
     assert.deepStrictEqual(complaints, [], complaints.join('\n'));
+
+    const spread = (st) => { const b = lib.knotBox(st); return b[2] - b[0] + b[3] - b[1]; };
+    const mouseDrag = (from, dx, dy, steps = 6) => {
+      const cmd = ['mousemove', '--window', wid, String(Math.round(from[0])), String(Math.round(from[1])),
+        'sleep', '0.05', 'mousedown', '1'];
+      for (let i = 1; i <= steps; i++)
+        cmd.push('sleep', '0.03', 'mousemove', '--window', wid, String(Math.round(from[0] + dx * i / steps)),
+          String(Math.round(from[1] + dy * i / steps)));
+      cmd.push('sleep', '0.05', 'mouseup', '1');
+      xdotool(xvfb.display, cmd);
+    };
+    if (name === 'cube') {
+      // A mouse drag on empty space turns the puzzle and draws nothing.
+      const before = state;
+      mouseDrag(lib.emptySpot(before), Math.round(before.width * 0.2), 0);
+      state = await lib.waitFor('the turn', async () => {
+        const s = await lib.framesLater(readState);
+        const moved = s.knots.some((k, i) => Math.hypot(k.x - before.knots[i].x, k.y - before.knots[i].y) > 5);
+        return moved ? s : null;
+      }, 120000);
+      assert.ok(state.knots.every((k) => !k.inLine), 'turning drew nothing');
+      screenshot(xvfb.display, wid, path.join(artifacts, `desktop_${name}_turned.png`));
+      // The wheel zooms: towards the user narrows the view, the puzzle grows.
+      const wide = spread(state);
+      xdotool(xvfb.display, ['mousemove', '--window', wid, String(Math.round(state.width / 2)),
+        String(Math.round(state.height / 2)), 'click', '--repeat', '3', '--delay', '60', '5']);
+      state = await lib.waitFor('the zoom', async () => {
+        const s = await lib.framesLater(readState);
+        return spread(s) > wide * 1.05 ? s : null;
+      }, 120000);
+      console.log(`wheel: puzzle spread ${wide.toFixed(0)} -> ${spread(state).toFixed(0)} pixels`);
+      screenshot(xvfb.display, wid, path.join(artifacts, `desktop_${name}_zoomed.png`));
+      xdotool(xvfb.display, ['click', '--repeat', '3', '--delay', '60', '4']);
+      state = await lib.framesLater(readState);
+    }
 
     const drag = (pts) => {
       const cmd = ['mousemove', '--window', wid, String(Math.round(pts[0][0])), String(Math.round(pts[0][1])),
@@ -73,15 +115,15 @@ async function playOne(name, args) {
     const io = {
       readState: async () => readState(),
       stroke: async (pts) => drag(pts),
-      // The camera turns by keys on the desktop (the mouse draws).
-      turn: async (spot, dx, dy) => {
-        const key = dx > 0 ? 'a' : dx < 0 ? 'd' : dy > 0 ? 'w' : 's';
-        xdotool(xvfb.display, ['windowfocus', wid, 'keydown', key, 'sleep', '0.25', 'keyup', key]);
-      },
+      // The mouse turns the puzzle from empty space, as a finger does.
+      turn: async (spot, dx, dy) => mouseDrag(spot, dx, dy),
     };
     for (const line of state.solution) await lib.drawLine(line, io);
-    state = await lib.waitFor('the win', () => { const s = readState(); return s.solved ? s : null; }, 5000);
-    await lib.sleep(1500);  // the win screen's entrance
+    state = await lib.waitFor('the win', async () => {
+      const s = await lib.framesLater(readState, 3);
+      return s.solved ? s : null;
+    }, 120000);
+    await lib.framesLater(readState, 90);  // the win screen's entrance
     screenshot(xvfb.display, wid, path.join(artifacts, `desktop_${name}_won.png`));
     console.log(`${name}: ${state.knots.length} knots, ${state.solution.length} lines drawn, solved`);
   } catch (e) {
@@ -93,6 +135,13 @@ async function playOne(name, args) {
     xvfb.proc.kill('SIGTERM');
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// Busy processes beside the run, to show that a loaded machine only slows
+// it down.
+function load(n) {
+  const spin = 'for (;;) { Math.sqrt(Math.random()); }';
+  return Array.from({ length: n }, () => spawn(process.execPath, ['-e', spin], { stdio: 'ignore' }));
 }
 
 // The options a player changes (scheme, background, music) are there again
@@ -177,9 +226,15 @@ async function optionsKept() {
 }
 
 (async () => {
-  await optionsKept();
-  await playOne('plane', ['--shape', 'plane', '--size', '4', '--colors', '3']);
-  await playOne('cube', ['--shape', 'cube', '--size', '3', '--colors', '4']);
+  const busy = load(Number(process.env.KNOTWORK_E2E_LOAD || 0));
+  process.on('exit', () => busy.forEach((p) => p.kill('SIGKILL')));
+  try {
+    await optionsKept();
+    await playOne('plane', ['--shape', 'plane', '--size', '4', '--colors', '3']);
+    await playOne('cube', ['--shape', 'cube', '--size', '3', '--colors', '4']);
+  } finally {
+    busy.forEach((p) => p.kill('SIGKILL'));
+  }
   console.log('desktop: plane and cube drawn and solved');
 })().catch((e) => {
   console.error(e.stack || e);

@@ -24,6 +24,18 @@ async function waitFor(what, fn, timeoutMs = 20000, everyMs = 50) {
   throw new Error(`timed out waiting for ${what}${last instanceof Error ? ': ' + last.message : ''}`);
 }
 
+// The state once the game has drawn `frames` more frames than when this
+// was called: input sent before the call has been seen by then, however
+// slowly the machine runs. Waits on the game, not on the clock (the
+// timeout only catches a game that stopped drawing).
+async function framesLater(readState, frames = 6, timeoutMs = 120000) {
+  const f0 = (await readState()).frame;
+  return waitFor(`${frames} frames after frame ${f0}`, async () => {
+    const s = await readState();
+    return s.frame >= f0 + frames ? s : null;
+  }, timeoutMs, 20);
+}
+
 function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -60,6 +72,13 @@ function nearestPalette(palette, rgb, count = palette.length) {
     if (d < bestD) { bestD = d; best = i; }
   });
   return best;
+}
+
+// The knots' drawn discs as a box: [left, top, right, bottom] in pixels.
+function knotBox(state) {
+  const ks = state.knots.filter((k) => k.depth > 0);
+  return [Math.min(...ks.map((k) => k.x - k.radius)), Math.min(...ks.map((k) => k.y - k.radius)),
+    Math.max(...ks.map((k) => k.x + k.radius)), Math.max(...ks.map((k) => k.y + k.radius))];
 }
 
 // Knots whose centre no nearer knot covers and that lie in front of the
@@ -128,11 +147,15 @@ function lineColoured(state, line) {
 }
 
 // A spot far from every knot and outside the puzzle (drawable pixels),
-// where a drag turns the puzzle instead of drawing: below or above it.
-function emptySpot(state) {
+// where a drag turns the puzzle instead of drawing: below or above it, in
+// the middle, clear of the read-outs and the hint button in the corners.
+// A drag downwards (dy > 0) starts near the top, upwards near the bottom,
+// so it stays inside the screen.
+function emptySpot(state, dy = 0) {
   let best = null, bestD = -1;
-  for (const fy of [0.9, 0.86, 0.14, 0.18])
-    for (let fx = 0.2; fx <= 0.8; fx += 0.1) {
+  const rows = dy > 0 ? [0.16, 0.2] : dy < 0 ? [0.84, 0.8] : [0.84, 0.8, 0.16, 0.2];
+  for (const fy of rows)
+    for (let fx = 0.3; fx <= 0.61; fx += 0.05) {
       const p = [fx * state.width, fy * state.height];
       const d = Math.min(...state.knots.map((k) => Math.hypot(k.x - p[0], k.y - p[1]) - k.radius));
       if (d > bestD) { bestD = d; best = p; }
@@ -177,28 +200,56 @@ async function drawLine(line, io) {
         while (n + 1 < line.path.length && drawn(line.path[n + 1])) n++;
         return n;
       };
-      try {
-        await waitFor(`colour ${line.color} up to knot ${line.path[j]}`, async () => prefix(await io.readState()) >= j,
-          2000);
+      // Judged once the game has drawn a few frames after the release.
+      const after = await framesLater(io.readState);
+      const got = prefix(after);
+      if (got >= j) {
         done = j;
-      } catch (e) {
-        // Drawn elsewhere or not at all: go on from what is right (a press
-        // on the line's last right knot cuts off anything after it).
-        if (++misses > 5) throw e;
-        done = prefix(await io.readState());
+      } else {
+        // A frame too slow to see the press, or drawn elsewhere: stroke
+        // again from what is right (a press on the line's last right knot
+        // cuts off anything after it).
+        if (++misses > 12) throw new Error(`colour ${line.color}: the line stays short of knot ${line.path[j]} ` +
+          `(drawn up to ${line.path[got]}) after ${misses} strokes`);
+        if (process.env.KNOTWORK_E2E_VERBOSE)
+          console.log(`miss ${misses}: colour ${line.color} wanted ${line.path.slice(done, j + 1)}, knots on a line of ` +
+            `its colour: ${after.knots.filter((k) => k.color === line.color && k.inLine).map((k) => k.id)}`);
+        done = got;
+        // The same stroke failing again: something drawn in front of the
+        // way (another knot over the rod); look from a little aside.
+        if (misses % 2 === 0) {
+          const step = Math.round(after.width * 0.06);
+          const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][(misses / 2) % 4];
+          await io.turn(emptySpot(after, dy), dx, dy);
+          await framesLater(io.readState);
+        }
       }
       continue;
     }
     // Turn towards the knot wanted next: keep turning one way while that
-    // brings it nearer to the camera, else try the next way.
-    if (++turns > 60) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
+    // brings it nearer to the camera, else try the next way. Greedy turns
+    // stall on a plateau (at the tilt limit, looking down, a yaw changes
+    // nothing), so after a few the view tours the whole puzzle instead: a
+    // full round at the tilt it has, then higher, then lower.
+    if (++turns > 120) throw new Error(`colour ${line.color}: knot ${line.path[done + 1]} never came into reach`);
     const target = line.path[select(done) ? done + 1 : done];
     const before = byId.get(target).depth;
     const step = Math.round(st.width * 0.12);
-    const [dx, dy] = [[step, 0], [0, step], [-step, 0], [0, -step]][direction];
-    await io.turn(emptySpot(st), dx, dy);
-    await sleep(150);
-    st = await io.readState();
+    // About 45 degrees a drag: a round of yaws at one tilt limit, at the
+    // middle, at the other limit, at the middle again.
+    const big = Math.round(st.width * 0.33);
+    const round = Array(8).fill([big, 0]);
+    const tilt = (n, sign) => Array(n).fill([0, sign * big]);
+    const tour = [...tilt(4, 1), ...round, ...tilt(2, -1), ...round, ...tilt(2, -1), ...round, ...tilt(2, 1), ...round];
+    const [dx, dy] = turns <= 6 ? [[step, 0], [0, step], [-step, 0], [0, -step]][direction]
+      : tour[(turns - 7) % tour.length];
+    await io.turn(emptySpot(st, dy), dx, dy);
+    st = await framesLater(io.readState);
+    if (process.env.KNOTWORK_E2E_VERBOSE) {
+      const t = st.knots.find((k) => k.id === target);
+      console.log(`turn ${turns} by (${dx}, ${dy}) from ${emptySpot(st)}: knot ${target} depth ${before.toFixed(2)} -> ` +
+        `${t.depth.toFixed(2)} reachable ${t.reachable} selectable ${t.selectable} frame ${st.frame}`);
+    }
     if (st.knots.find((k) => k.id === target).depth >= before - 1e-3) direction = (direction + 1) % 4;
   }
 }
@@ -246,7 +297,7 @@ async function changeOptions(io, steps) {
 }
 
 module.exports = {
-  emptySpot, easiestLine, drawLine, changeOptions,
+  emptySpot, easiestLine, drawLine, changeOptions, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, lineColoured,
 };

@@ -26,7 +26,10 @@ TEST(InputBuilderTest, PressAndReleaseBetweenTwoFramesShowInTwoSnapshots) {
   EXPECT_FALSE(s2.MouseHeld(0));
   EXPECT_TRUE(s2.MouseWentUp(0));
   EXPECT_EQ(s2.mousePosition, Vector3(30, 40, 0));
+  EXPECT_EQ(s1.mouseTrail, std::vector<Vector2>{Vector2(10, 20)});
+  EXPECT_EQ(s2.mouseTrail, std::vector<Vector2>{Vector2(30, 40)}) << "each move in the snapshot that shows it";
   InputSnapshot s3 = b.NextSnapshot();
+  EXPECT_TRUE(s3.mouseTrail.empty());
   EXPECT_FALSE(s3.MouseWentUp(0));
   EXPECT_FALSE(s3.MouseHeld(0));
 }
@@ -65,9 +68,12 @@ TEST(InputBuilderTest, TouchPhasesAndMovementSinceTheLastFrame) {
   EXPECT_EQ(s2.GetTouch(0).phase, TouchPhase::Moved);
   EXPECT_EQ(s2.GetTouch(0).position, Vector2(120, 105));
   EXPECT_EQ(s2.GetTouch(0).deltaPosition, Vector2(20, 5));
+  EXPECT_EQ(s2.GetTouch(0).trail, (std::vector<Vector2>{{110, 100}, {120, 105}})) << "every position, in order";
   EXPECT_EQ(s3.GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_TRUE(s3.GetTouch(0).trail.empty());
   EXPECT_EQ(s4.GetTouch(0).phase, TouchPhase::Ended);
   EXPECT_EQ(s4.GetTouch(0).deltaPosition, Vector2(5, 0));
+  EXPECT_EQ(s4.GetTouch(0).trail, std::vector<Vector2>{Vector2(125, 105)});
   EXPECT_EQ(s5.TouchCount(), 0);
 }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../game/play_scene_fixture.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/harness.h"
+#include "core/random.h"
 #include "engine/scene.h"
 #include "settings/camer_controller.h"
 
@@ -255,6 +258,40 @@ TEST_F(Camera, ADisabledControllerLeavesTheViewAlone) {
   EXPECT_FLOAT_EQ(cam->fieldOfView, 60);
 }
 
+// A drag of 100 points turns the view by the same amount whether it is a
+// finger or the mouse, on a plain screen or a phone's 3x one.
+TEST_F(Camera, DragsTurnByPointsWhateverThePointerAndDensity) {
+  struct Case {
+    engine::Harness::Pointer pointer;
+    float ratio;
+  } cases[] = {{engine::Harness::Pointer::Touch, 1}, {engine::Harness::Pointer::Touch, 3},
+               {engine::Harness::Pointer::Mouse, 1}, {engine::Harness::Pointer::Mouse, 3}};
+  Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer == engine::Harness::Pointer::Mouse ? "mouse" : "finger") + " at " +
+                 std::to_string(c.ratio));
+    h.GetEngine().SetPixelRatio(c.ratio);
+    h.pointer = c.pointer;
+    const float yaw0 = YawOf(Position());
+    // From empty space at the left, 100 points to the right in four frames.
+    h.Drag({{100, 300}, {100 + 100 * c.ratio, 300}}, 4);
+    EXPECT_NEAR(std::remainder(YawOf(Position()) - yaw0, 360.0f), 100 * 0.5f * 0.4f, 1e-3f);
+    const float pitch0 = Pitch();
+    h.Drag({{100, 300}, {100, 300 + 40 * c.ratio}}, 2);
+    EXPECT_NEAR(Pitch() - pitch0, -(40 * 0.5f * 0.4f), 1e-3f);
+  }
+}
+
+TEST_F(Camera, APinchOfTheSamePointsZoomsTheSameAtEveryDensity) {
+  Load();
+  for (float ratio : {1.0f, 3.0f}) {
+    h.GetEngine().SetPixelRatio(ratio);
+    const float fov = cam->fieldOfView;
+    h.Pinch({540, 960}, 100 * ratio, 110 * ratio, 1);  // 10 points further apart
+    EXPECT_NEAR(cam->fieldOfView, fov - 1, 1e-4f) << "at " << ratio << " pixels per point";
+  }
+}
+
 }  // namespace
 
 namespace game::testing {
@@ -287,6 +324,140 @@ TEST_F(CameraInPlay, DrawingBlocksRotationButNotZoom) {
   }
 }
 
+
+// The puzzle's knots on screen: each centre with its drawn radius, pixels.
+struct Disc {
+  Vector2 at;
+  float radius;
+  float depth;
+};
+std::vector<Disc> KnotDiscs(const PlayScene& ps) {
+  std::vector<Disc> out;
+  for (engine::SceneObject* k : ps.instantiator->knots) {
+    const Vector3 w = k->transform.Position();
+    const Vector3 s = ps.camera->WorldToScreenPoint(w);
+    const Vector3 e = ps.camera->WorldToScreenPoint(w + ps.camera->GetTransform().Right() * (0.5f * k->transform.LossyScale().x));
+    out.push_back({Vector2(s), glm::length(Vector2(e) - Vector2(s)), s.z});
+  }
+  return out;
+}
+
+TEST_F(CameraInPlay, AMousePressOnAKnotDrawsAndOnEmptySpaceTurns) {
+  KnotLIst l = KnotLIst::CreatePlane(3, 1, 2);
+  l.colors = {1, 0, 1};
+  l.direction = {l.FindConnectionTo(0, 1), l.FindConnectionTo(1, 2), -1};
+  LoadLevel(l);
+  const Vector3 p = ps.camera->GetTransform().Position();
+  h->Drag({Screen(0), Screen(1)}, 4);
+  EXPECT_EQ(inst().Knot(1)->Color(), 1) << "the press on a knot drew";
+  EXPECT_EQ(ps.camera->GetTransform().Position(), p) << "and did not turn the view";
+  // Well below the row: empty space.
+  h->Drag({{300, 300}, {500, 300}}, 4);
+  EXPECT_GT(Distance(ps.camera->GetTransform().Position(), p), 0.1f) << "a drag on empty space turns";
+  EXPECT_EQ(inst().Knot(1)->Color(), 1);
+}
+
+struct ZoomCase {
+  PuzzleShape shape;
+  int size, colors;
+  bool orthographic;
+};
+
+class ZoomInPlay : public PlaySceneTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+// A hundred hard pinches and long scrolls each way: zoomed in, part of the
+// puzzle is still on screen and no knot covers half of it; zoomed out, the
+// whole puzzle is on screen and covers at least a quarter of it.
+TEST_P(ZoomInPlay, HardZoomingKeepsThePuzzleOnScreen) {
+  const ZoomCase& c = GetParam();
+  Random::Seed(5150);
+  Load(Generated(c.shape, c.size, c.colors), engine::Harness::Pointer::Touch);
+  ASSERT_FALSE(ps.instantiator->knots.empty());
+  if (c.orthographic) ps.cameraController->ChangeProjection();
+  const Vector2 screen(h->GetEngine().ScreenSize());
+  const float narrower = std::min(screen.x, screen.y);
+  for (int i = 0; i < 100; ++i) {
+    h->Pinch(screen * 0.5f, 100, 1000, 2);
+    if (i % 10 == 0) h->Wheel(-10);
+  }
+  std::vector<Disc> discs = KnotDiscs(ps);
+  float largest = 0;
+  bool anyOnScreen = false;
+  for (const Disc& d : discs) {
+    largest = std::max(largest, d.radius);
+    anyOnScreen |= d.depth > 0 && d.at.x + d.radius > 0 && d.at.x - d.radius < screen.x && d.at.y + d.radius > 0 &&
+                   d.at.y - d.radius < screen.y;
+  }
+  EXPECT_TRUE(anyOnScreen) << "zoomed in, the puzzle is still there";
+  EXPECT_LE(2 * largest, narrower * 0.5f + 1) << "no knot fills the screen";
+
+  for (int i = 0; i < 100; ++i) {
+    h->Pinch(screen * 0.5f, 1000, 100, 2);
+    if (i % 10 == 0) h->Wheel(10);
+  }
+  discs = KnotDiscs(ps);
+  Vector2 lo(1e9f), hi(-1e9f);
+  for (const Disc& d : discs) {
+    EXPECT_GT(d.depth, 0);
+    lo = glm::min(lo, d.at - Vector2(d.radius));
+    hi = glm::max(hi, d.at + Vector2(d.radius));
+  }
+  EXPECT_GE(lo.x, 0);
+  EXPECT_GE(lo.y, 0);
+  EXPECT_LE(hi.x, screen.x);
+  EXPECT_LE(hi.y, screen.y);
+  EXPECT_GE(std::max(hi.x - lo.x, hi.y - lo.y), narrower * 0.25f) << "zoomed out, the puzzle is not a dot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ZoomInPlay,
+                         ::testing::Values(ZoomCase{PuzzleShape::Cube, 3, 4, false}, ZoomCase{PuzzleShape::Torus, 4, 6, false},
+                                           ZoomCase{PuzzleShape::Plane, 4, 3, false},
+                                           ZoomCase{PuzzleShape::Cube, 3, 4, true}),
+                         [](const auto& info) {
+                           return std::string(PuzzleShapeName(info.param.shape)) +
+                                  (info.param.orthographic ? "_orthographic" : "");
+                         });
+
+struct TurnCase {
+  PuzzleShape shape;
+  int size, colors;
+};
+
+class TurningThePhone : public PlaySceneTest, public ::testing::WithParamInterface<TurnCase> {};
+
+// Upright to landscape and back on a 3x phone: after each turn every knot
+// is inside the screen and the puzzle fills most of its narrower side, seen
+// from the same direction.
+TEST_P(TurningThePhone, RefitsTheWholePuzzle) {
+  Random::Seed(6060);
+  Load(Generated(GetParam().shape, GetParam().size, GetParam().colors), engine::Harness::Pointer::Touch);
+  ASSERT_FALSE(ps.instantiator->knots.empty());
+  h->GetEngine().SetPixelRatio(3);
+  ps.cameraController->RotateX(20);  // the player's own view, kept through the turns
+  const Vector3 direction = glm::normalize(ps.camera->GetTransform().Position());
+  for (Vector2Int size : {Vector2Int(1170, 2532), Vector2Int(2532, 1170), Vector2Int(1170, 2532)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    h->GetEngine().SetScreenSize(size);
+    h->Step();
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (const Disc& d : KnotDiscs(ps)) {
+      lo = glm::min(lo, d.at - Vector2(d.radius));
+      hi = glm::max(hi, d.at + Vector2(d.radius));
+    }
+    EXPECT_GE(lo.x, 0);
+    EXPECT_GE(lo.y, 0);
+    EXPECT_LE(hi.x, size.x);
+    EXPECT_LE(hi.y, size.y);
+    // Reaching across most of the screen one way or the other.
+    const float fill = std::max((hi.x - lo.x) / static_cast<float>(size.x), (hi.y - lo.y) / static_cast<float>(size.y));
+    EXPECT_GE(fill, 0.55f) << "the puzzle fills the screen";
+    EXPECT_NEAR(glm::length(glm::normalize(ps.camera->GetTransform().Position()) - direction), 0, 1e-4f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TurningThePhone,
+                         ::testing::Values(TurnCase{PuzzleShape::Cube, 3, 4}, TurnCase{PuzzleShape::Torus, 4, 6}),
+                         [](const auto& info) { return std::string(PuzzleShapeName(info.param.shape)); });
 }  // namespace
 }  // namespace game::testing
 }  // namespace knotwork
