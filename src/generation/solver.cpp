@@ -12,14 +12,8 @@ MinimalBoard Solver::KnotListToMinimalBoard(const KnotLIst& list) {
   board.points = list.knots;
   board.connections = list.connections;
   board.colorPoints.assign(list.MaxColor(), Vector2Int(0, 0));
-  for (const auto& pair : list.GetEndPairs()) {
-    // A damaged file can leave a colour without a start end: its pair then
-    // names knot 0, which may carry another colour or none.
-    const int c = list.colors.at(pair[0]);
-    if (c < 1 || c != list.colors.at(pair[1]))
-      throw std::out_of_range("colour " + std::to_string(list.colors.at(pair[1])) + " has no start end");
-    board.colorPoints.at(c - 1) = Vector2Int(pair[0], pair[1]);
-  }
+  for (const auto& pair : list.GetEndPairs())
+    board.colorPoints.at(list.colors.at(pair[0]) - 1) = Vector2Int(pair[0], pair[1]);
   return board;
 }
 

@@ -218,6 +218,8 @@ TEST(SolutionCounter, RefusesOneWayAndRepeatedNeighboursAndSharedEnds) {
          l.connections[1].push_back(0);
        }, "twice"},
       {"own neighbour", [](KnotLIst& l) { l.connections[6].push_back(6); }, "its own neighbour"},
+      // Without line steps every colour's start reads as knot 0.
+      {"shared end", [](KnotLIst& l) { std::fill(l.direction.begin(), l.direction.end(), -1); }, "an end twice"},
   };
   for (const auto& c : cases) {
     KnotLIst l = Grid(4, 3);
@@ -235,13 +237,6 @@ TEST(SolutionCounter, RefusesOneWayAndRepeatedNeighboursAndSharedEnds) {
     Solver literal(board, true);
     EXPECT_EQ(detail::HasSecondSolution(l), literal.FindNSolutions(2).size() > 1) << c.name;
   }
-  // Two colours starting at one knot.
-  KnotLIst l = Grid(4, 3);
-  testing::SetLine(l, 1, {0, 1, 2, 3});
-  testing::SetLine(l, 2, {4, 5, 6, 7});
-  MinimalBoard board = Solver::KnotListToMinimalBoard(l);
-  board.colorPoints[1].x = board.colorPoints[0].x;
-  EXPECT_THROW(SolutionCounter(board, true), UnsupportedBoard);
 }
 
 }  // namespace

@@ -120,22 +120,6 @@ TEST(Solver, BoardWithoutColoursCannotBeSearched) {
   EXPECT_THROW(Solver(bad, true), std::out_of_range);
 }
 
-// Line steps lost (every direction -1): every colour's pair names knot 0 as
-// its start. Unless knot 0 is that colour's end the conversion says which
-// colour has no start, instead of filing the pair under a wrong colour.
-TEST(Solver, BoardConversionRefusesAColourWithoutStartEnd) {
-  KnotLIst l = Grid(3, 2);
-  SetLine(l, 1, {1, 2});
-  SetLine(l, 2, {3, 4, 5});
-  std::fill(l.direction.begin(), l.direction.end(), -1);
-  try {
-    Solver::KnotListToMinimalBoard(l);
-    ADD_FAILURE() << "converted";
-  } catch (const std::out_of_range& e) {
-    EXPECT_NE(std::string(e.what()).find("has no start end"), std::string::npos) << e.what();
-  }
-}
-
 TEST(Solver, BoardConversionsKeepEndsAndLines) {
   KnotLIst l = Grid(3, 2);
   SetLine(l, 1, {2, 1, 0});
