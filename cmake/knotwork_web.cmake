@@ -59,9 +59,15 @@ function(knotwork_web_site target site exe)
     COMMAND ${KNOTWORK_NODE} $<TARGET_FILE:knotwork_app_icons> ${site}
     DEPENDS knotwork_app_icons
     COMMENT "Drawing the app icons")
-  add_custom_command(OUTPUT ${site}/manifest.webmanifest ${site}/sw.js
+  add_custom_command(OUTPUT ${site}/manifest.webmanifest
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js ${site}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js)
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${site}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+  # The service worker names its cache after the build's files.
+  add_custom_command(OUTPUT ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js -DSITE=${site}
+            -P ${CMAKE_SOURCE_DIR}/cmake/stamp_service_worker.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/stamp_service_worker.cmake ${exe}
+            ${site}/manifest.webmanifest)
   add_custom_target(${target} ALL DEPENDS ${exe} ${icons} ${site}/manifest.webmanifest ${site}/sw.js)
 endfunction()

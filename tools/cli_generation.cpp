@@ -33,6 +33,7 @@
 #include "generation/solver.h"
 #include "knot_list_json.h"
 #include "model/knot_list_save_system.h"
+#include "model/level_problems.h"
 
 namespace knotwork::cli {
 namespace {
@@ -159,6 +160,11 @@ void RegisterSolve(CLI::App& app) {
       ->check(CLI::NonNegativeNumber);
   cmd->callback([path, max, noRules, literal, maxSteps] {
     const KnotLIst list = ReadLevelFile(*path);
+    // The solver indexes the graph freely and sizes its tables by colour
+    // number: a damaged graph is refused with its reason first. (A stored
+    // solution is not needed: finding one is what the solver is for.)
+    if (const auto problems = GraphProblems(list); !problems.empty())
+      throw CommandError(*path + ": not a valid level: " + LevelProblemsSummary(problems));
     const MinimalBoard board = Solver::KnotListToMinimalBoard(list);
     if (board.colorPoints.empty()) throw CommandError(*path + " has no coloured ends to join");
     std::string out;

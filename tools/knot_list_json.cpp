@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "model/knot_list_stream.h"
+#include "model/level_problems.h"
 #include "model/stream_names.h"
 #include "model/vector3_serialization_surrogate.h"
 
@@ -528,118 +529,39 @@ ObjectGraph KnotListGraphFromJson(std::string_view json) {
 
 // --- Puzzle report -----------------------------------------------------------
 
-namespace {
-
-class Findings {
- public:
-  void Add(std::string s) {
-    if (list_.size() < kMax) list_.push_back(std::move(s));
-    ++total_;
-  }
-  std::vector<std::string> Take() {
-    if (total_ > list_.size()) list_.push_back("... and " + std::to_string(total_ - list_.size()) + " more");
-    return std::move(list_);
-  }
-  bool Any() const { return total_ > 0; }
-
- private:
-  static constexpr std::size_t kMax = 50;
-  std::vector<std::string> list_;
-  std::size_t total_ = 0;
-};
-
-std::string S(std::size_t v) { return std::to_string(v); }
-
-}  // namespace
-
 std::vector<std::string> FindPuzzleProblems(const KnotLIst& l) {
-  Findings f;
+  // What the game refuses comes first, in the game's own words; then what
+  // it allows but a designer should know about.
+  std::vector<std::string> problems = LevelProblems(l);
   const std::size_t n = l.knots.size();
-  if (l.colors.size() != n || l.connections.size() != n || l.direction.size() != n) {
-    f.Add("the arrays differ in length: colors " + S(l.colors.size()) + ", knots " + S(n) + ", connections " +
-          S(l.connections.size()) + ", direction " + S(l.direction.size()));
-    return f.Take();
-  }
-
-  // Adjacency: every neighbour exists, is listed once and lists us back.
-  bool adjacencyOk = true;
-  for (std::size_t k = 0; k < n; ++k) {
-    std::set<int> seen;
-    for (int m : l.connections[k]) {
-      if (m < 0 || static_cast<std::size_t>(m) >= n) {
-        f.Add("knot " + S(k) + " lists neighbour " + std::to_string(m) + ", which does not exist");
-        adjacencyOk = false;
-        continue;
-      }
-      if (static_cast<std::size_t>(m) == k) f.Add("knot " + S(k) + " lists itself as a neighbour");
-      if (!seen.insert(m).second) f.Add("knot " + S(k) + " lists neighbour " + std::to_string(m) + " twice");
-      const auto& back = l.connections[static_cast<std::size_t>(m)];
-      if (std::find(back.begin(), back.end(), static_cast<int>(k)) == back.end())
-        f.Add("knot " + S(k) + " lists " + std::to_string(m) + ", but " + std::to_string(m) + " does not list " + S(k));
-    }
-  }
-
-  // Line steps: into the knot's own list, onto its own colour.
-  bool stepsOk = adjacencyOk;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int d = l.direction[k];
-    if (d == -1) continue;
-    if (d < 0 || static_cast<std::size_t>(d) >= l.connections[k].size()) {
-      f.Add("direction " + std::to_string(d) + " of knot " + S(k) + " is not one of its " +
-            S(l.connections[k].size()) + " connections");
-      stepsOk = false;
-      continue;
-    }
-    if (!adjacencyOk) continue;
-    const int m = l.connections[k][static_cast<std::size_t>(d)];
-    if (l.colors[k] == 0) f.Add("uncoloured knot " + S(k) + " has a line step");
-    else if (l.colors[static_cast<std::size_t>(m)] != l.colors[k])
-      f.Add("knot " + S(k) + " (colour " + std::to_string(l.colors[k]) + ") steps onto knot " + std::to_string(m) +
-            " of colour " + std::to_string(l.colors[static_cast<std::size_t>(m)]));
-  }
-
-  // Colours: every knot coloured, every colour number used.
-  std::map<int, std::size_t> counts;
+  if (l.colors.size() != n) return problems;
   std::size_t uncoloured = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (l.colors[k] < 0) f.Add("knot " + S(k) + " has the negative colour " + std::to_string(l.colors[k]));
-    else if (l.colors[k] == 0) ++uncoloured;
-    else ++counts[l.colors[k]];
+  std::set<int> used;
+  for (int c : l.colors) {
+    if (c == 0) ++uncoloured;
+    else if (c > 0) used.insert(c);
   }
-  if (uncoloured) f.Add(S(uncoloured) + " of " + S(n) + " knots are uncoloured");
-  const int maxColor = l.MaxColor();
-  for (int c = 1; c <= maxColor && static_cast<std::size_t>(c) <= n; ++c)
-    if (!counts.count(c)) f.Add("colour " + std::to_string(c) + " has no knots");
-
-  // Lines: each colour one line from its start end to its finish end.
-  if (stepsOk) {
-    std::map<int, std::vector<int>> ends;
-    for (int e : l.GetEnds()) ends[l.colors[static_cast<std::size_t>(e)]].push_back(e);
-    for (const auto& [c, count] : counts) {
-      const std::string colour = "colour " + std::to_string(c);
-      const auto& e = ends[c];
-      if (count == 1) {
-        f.Add(colour + " has a single knot");
-        continue;
-      }
-      if (e.size() != 2) {
-        f.Add(colour + " has " + S(e.size()) + " end knots instead of 2");
-        continue;
-      }
-      const int start = l.direction[static_cast<std::size_t>(e[0])] != -1 ? e[0] : e[1];
-      std::size_t visited = 1;
-      int k = start;
-      while (l.GetNextKnot(k) != -1 && visited <= count) {
-        k = l.GetNextKnot(k);
-        ++visited;
-      }
-      if (visited > count) f.Add(colour + "'s line runs in a circle");
-      else if (visited != count || l.direction[static_cast<std::size_t>(k)] != -1 || k == start)
-        f.Add(colour + "'s line from knot " + std::to_string(start) + " reaches " + S(visited) + " of its " + S(count) +
-              " knots");
+  std::vector<std::string> notes;
+  if (uncoloured) notes.push_back(std::to_string(uncoloured) + " of " + std::to_string(n) + " knots are uncoloured");
+  // Lines over uncoloured knots play, but a stored solution normally
+  // colours every knot it covers.
+  if (l.connections.size() == n && l.direction.size() == n)
+    for (std::size_t k = 0; k < n && notes.size() < kMaxLevelProblems; ++k) {
+      const int d = l.direction[k];
+      if (d < 0 || static_cast<std::size_t>(d) >= l.connections[k].size()) continue;
+      const int m = l.connections[k][static_cast<std::size_t>(d)];
+      if (m < 0 || static_cast<std::size_t>(m) >= n) continue;
+      if (l.colors[k] == 0)
+        notes.push_back("uncoloured knot " + std::to_string(k) + " has a line step");
+      else if (l.colors[static_cast<std::size_t>(m)] == 0)
+        notes.push_back("knot " + std::to_string(k) + " (colour " + std::to_string(l.colors[k]) + ") steps onto knot " +
+                        std::to_string(m) + " of colour 0");
     }
-  }
-  return f.Take();
+  const int maxColor = l.MaxColor();
+  for (int c = 1; c <= maxColor && static_cast<std::size_t>(c) <= n && notes.size() < kMaxLevelProblems; ++c)
+    if (!used.count(c)) notes.push_back("colour " + std::to_string(c) + " has no knots");
+  problems.insert(problems.end(), notes.begin(), notes.end());
+  return problems;
 }
 
 std::string PuzzleInfoJson(const KnotLIst& list) {

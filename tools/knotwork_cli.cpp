@@ -1,5 +1,7 @@
 // knotwork-cli: the level designer's tools.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -19,6 +21,19 @@ int AddCommand(Registrar registrar) {
   return 0;
 }
 
+// Output cut short by a full disk or a closed pipe must not pass for a
+// result: the buffered rest is flushed now, and any failure of standard
+// output makes the command fail.
+bool StandardOutputWritten() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "knotwork-cli: cannot write standard output: %s\n",
+               error ? std::strerror(error) : "write error");
+  return false;
+}
+
 }  // namespace knotwork::cli
 
 int main(int argc, char** argv) {
@@ -29,12 +44,15 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);
+    if (e.get_exit_code() == 0) {
+      const int status = app.exit(e);
+      return knotwork::cli::StandardOutputWritten() ? status : 1;
+    }
     std::fprintf(stderr, "knotwork-cli: %s\n", e.what());
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "knotwork-cli: %s\n", e.what());
     return 1;
   }
-  return 0;
+  return knotwork::cli::StandardOutputWritten() ? 0 : 1;
 }

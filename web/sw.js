@@ -1,7 +1,12 @@
 // Offline play: the game's files are cached when the app is installed and
 // on every visit. Online, the network answers first (so an update shows at
 // once) and refreshes the cache; offline, the cache answers.
-const CACHE = 'knotwork';
+//
+// Each build caches under its own name (the build writes a hash of the
+// game's files into VERSION), and a new worker drops the caches of older
+// builds, so an old wasm is never paired with a new page.
+const VERSION = 'dev';
+const CACHE = 'knotwork-' + VERSION;
 const FILES = [
   './', 'index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
@@ -12,7 +17,12 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(self.clients.claim());
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys
+        .filter((k) => k !== CACHE && (k === 'knotwork' || k.startsWith('knotwork-')))
+        .map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
 });
 
 self.addEventListener('fetch', (event) => {
@@ -27,6 +37,11 @@ self.addEventListener('fetch', (event) => {
         }
         return res;
       })
-      .catch(() => caches.match(req, { ignoreSearch: true }).then((hit) => hit || caches.match('index.html')))
+      // Offline: the cached file; only a page visit falls back to the start
+      // page (a missing wasm or data file answered with HTML would fail
+      // later and far less clearly).
+      .catch(() => caches.open(CACHE)
+        .then((c) => c.match(req, { ignoreSearch: true })
+          .then((hit) => hit || (req.mode === 'navigate' ? c.match('index.html') : Response.error()))))
   );
 });

@@ -1,8 +1,10 @@
 #include "engine/data_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -25,9 +27,17 @@ fs::path FromEnvironment(const char* override, const char* xdg, const char* fall
   throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
+std::atomic<int> simulatedFailure{0};
+
 }  // namespace
 
+void SimulateWriteFailure(int error) { simulatedFailure = error; }
+
 void WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
+  if (const int e = simulatedFailure.load()) {
+    errno = e;
+    ThrowErrno("cannot create temporary file", path);
+  }
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
   fs::path temp = path;
   temp += ".tmp-" + std::to_string(::getpid());
@@ -70,8 +80,31 @@ void WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
   }
 }
 
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  int removed = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) continue;
+    const std::string digits = name.substr(at + 5);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // A write in progress in another running copy of the game is left alone.
+    // This process's own writes are synchronous, so none is in progress
+    // now: a file with its id is from an earlier process that had it.
+    if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+    std::error_code gone;
+    if (fs::remove(it->path(), gone)) ++removed;
+  }
+  return removed;
+}
+
+fs::path DataFolder::Location() { return FromEnvironment("KNOTWORK_DATA_DIR", "XDG_DATA_HOME", ".local/share"); }
+
 std::string DataFolder::Path() {
-  const fs::path dir = FromEnvironment("KNOTWORK_DATA_DIR", "XDG_DATA_HOME", ".local/share");
+  const fs::path dir = Location();
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir.string();

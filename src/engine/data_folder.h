@@ -20,6 +20,8 @@ class DataFolder {
  public:
   // The folder, created on first use.
   static std::string Path();
+  // The same folder, not created.
+  static std::filesystem::path Location();
   static bool Exists(const std::string& path);
   static std::vector<uint8_t> Read(const std::string& path);
   static std::string ReadText(const std::string& path);
@@ -34,5 +36,17 @@ class DataFolder {
 // `path` through a temporary file and a rename. Throws
 // std::filesystem::filesystem_error on failure (the old file is untouched).
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
+
+// Removes the temporary files ("<name>.tmp-<pid>") that writes of processes
+// no longer running (or of an earlier process with this one's id) left in
+// `folder` when they were killed mid-write; the files they were replacing
+// are whole. Returns how many were removed. A
+// folder that does not exist has none.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
+// Tests: makes every later WriteFileAtomically fail as a full disk (ENOSPC)
+// or a read-only folder (EROFS) would, before anything is written; 0 ends
+// it.
+void SimulateWriteFailure(int error);
 
 }  // namespace knotwork::engine

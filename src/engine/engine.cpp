@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "engine/data_folder.h"
 #include "engine/pointer_router.h"
 
 #ifndef KNOTWORK_DEFAULT_ASSETS
@@ -29,7 +30,15 @@ Engine::Engine(EngineOptions options)
                                                    : std::make_unique<PreferenceStore>(options.preferencesFile)),
       assets_(AssetsFolder(options.assetsFolder)),
       scene_(std::make_unique<Scene>(*this)),
-      router_(std::make_unique<PointerRouter>()) {}
+      router_(std::make_unique<PointerRouter>()) {
+  // Writes killed half-way (a crash, a phone closing the game) leave their
+  // temporary files behind; the files they were replacing are whole.
+  int removed = RemoveStaleTemporaryFiles(preferences_->File().parent_path());
+  removed += RemoveStaleTemporaryFiles(DataFolder::Location());
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+              " left by an interrupted write");
+}
 
 Engine::~Engine() {
   Shutdown();
@@ -55,6 +64,11 @@ void Engine::OpenAddress(const std::string& url) {
   if (onOpenAddress) onOpenAddress(url);
 }
 
+void Engine::Share(const std::string& query, const std::string& text) {
+  shared_.push_back(query + " " + text);
+  if (onShare) onShare(query, text);
+}
+
 void Engine::LoadScene(int buildIndex) {
   loader_.Get(buildIndex);  // an unknown index fails here, before anything changes
   if (inFrame_ || scene_->hookDepth_ > 0 || scene_->loading_)
@@ -72,6 +86,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 
 void Engine::SwitchScene(int buildIndex) {
   const SceneLoader::Entry entry = loader_.Get(buildIndex);
+  // A scene change is a natural point to save the player's options.
+  if (preferences_) preferences_->Flush();
+  preferencesChangedAt_ = -1;
   scene_->Clear(true);
   scene_->BeginLoading(buildIndex, entry.name);
   time_.timeSinceSceneLoad = 0;
@@ -108,6 +125,19 @@ void Engine::Frame(float dt, const InputSnapshot& input, Vector2Int screenSize) 
   assets_.CompleteDue(time_.frameCount);
   scene_->RunEndOfFrame();
   scene_->ForceLayoutUpdate();
+
+  // Preferences reach the disk within a second of a change (a write that
+  // fails is tried again a second later), so a killed session keeps them.
+  if (preferences_ && preferences_->Modified()) {
+    if (preferencesChangedAt_ < 0) {
+      preferencesChangedAt_ = time_.time;
+    } else if (time_.time - preferencesChangedAt_ >= 1.0) {
+      preferences_->Flush();
+      preferencesChangedAt_ = -1;
+    }
+  } else {
+    preferencesChangedAt_ = -1;
+  }
 
   // Scene changes asked for during the frame, then asynchronous ones whose
   // load has had its frame.

@@ -114,6 +114,13 @@ class Engine {
   void OpenAddress(const std::string& url);
   const std::vector<std::string>& OpenedAddresses() const { return opened_; }
   std::function<void(const std::string&)> onOpenAddress;
+  // Shares a link to the running game with `query` added ("p=C4-5-K7Q2X"):
+  // the browser offers its share sheet where it has one, else copies the
+  // link; where the game has no address (the desktop) `text` is copied.
+  void Share(const std::string& query, const std::string& text);
+  // Every share asked for, as "query text".
+  const std::vector<std::string>& Shared() const { return shared_; }
+  std::function<void(const std::string&, const std::string&)> onShare;
 
   const RoutineClock& Clock() const { return clock_; }
 
@@ -136,8 +143,12 @@ class Engine {
   bool inFrame_ = false;
   bool quitRequested_ = false;
   std::vector<std::string> opened_;
+  std::vector<std::string> shared_;
 
   int switchTo_ = -1;
+  // When the preferences first changed since they were last written (-1:
+  // nothing to write).
+  double preferencesChangedAt_ = -1;
   struct AsyncSceneLoad {
     int buildIndex;
     int64_t frame;

@@ -153,6 +153,14 @@ void Harness::HoldKey(Key key, int frames) {
 
 void Harness::PressKey(Key key) { HoldKey(key, 1); }
 
+void Harness::PressKeyWith(Key modifier, Key key) {
+  input_.KeyChange(modifier, true);
+  Step();
+  PressKey(key);
+  input_.KeyChange(modifier, false);
+  Step();
+}
+
 void Harness::Pinch(Vector2 center, float startDistance, float endDistance, int frames, float angleDegrees) {
   const float a = angleDegrees * std::numbers::pi_v<float> / 180.0f;
   const Vector2 dir(std::cos(a), std::sin(a));

@@ -86,6 +86,8 @@ class Harness {
   void HoldKey(Key key, int frames);
   // Down in one frame, up in the next.
   void PressKey(Key key);
+  // The same while `modifier` is held (down a frame before, up after).
+  void PressKeyWith(Key modifier, Key key);
   // Two fingers around `center`, their distance going from `startDistance`
   // to `endDistance` in `frames` frames of movement; the fingers come down
   // one frame before and lift one frame after.

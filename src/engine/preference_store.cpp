@@ -1,6 +1,9 @@
 #include "engine/preference_store.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -21,51 +24,100 @@ PreferenceStore::PreferenceStore() : PreferenceStore(DefaultFolder() / "preferen
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) { Load(); }
 
+namespace {
+
+// One value as the store keeps it; nullopt (with the reason) for a value of
+// a kind the store has no type for.
+std::optional<PreferenceStore::Value> Convert(const std::string& key, const toml::node& node, std::string& why) {
+  if (auto i = node.as_integer()) {
+    const int64_t v = i->get();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+      why = "the value of \"" + key + "\" does not fit an int";
+      return std::nullopt;
+    }
+    return PreferenceStore::Value(static_cast<int>(v));
+  }
+  if (auto f = node.as_floating_point()) return PreferenceStore::Value(static_cast<float>(f->get()));
+  if (auto s = node.as_string()) return PreferenceStore::Value(s->get());
+  why = "the value of \"" + key + "\" is neither a number nor a string";
+  return std::nullopt;
+}
+
+}  // namespace
+
 void PreferenceStore::Load() {
   values_.clear();
   std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
+  // Nothing to read where there is no file (a folder in its place is the
+  // write's problem, reported by the flush).
+  if (!fs::is_regular_file(file_, ec)) return;
+  std::string text;
+  {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+      Log::Error("Preferences file " + file_.string() + " cannot be read; starting with empty preferences");
+      return;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  // Every value that can be read is kept, however damaged the rest of the
+  // file is: a whole table when the file parses, else line by line.
   std::string problem;
-  try {
-    toml::table table = toml::parse_file(file_.string());
-    std::map<std::string, Value> loaded;
+  size_t unreadable = 0;
+  auto take = [&](const toml::table& table) {
     for (auto&& [key, node] : table) {
       const std::string k(key.str());
-      if (auto i = node.as_integer()) {
-        const int64_t v = i->get();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-          throw std::runtime_error("the value of \"" + k + "\" does not fit an int");
-        loaded[k] = static_cast<int>(v);
-      } else if (auto f = node.as_floating_point()) {
-        loaded[k] = static_cast<float>(f->get());
-      } else if (auto s = node.as_string()) {
-        loaded[k] = s->get();
+      if (values_.count(k)) continue;
+      std::string why;
+      if (auto v = Convert(k, node, why)) {
+        values_[k] = std::move(*v);
       } else {
-        throw std::runtime_error("the value of \"" + k + "\" is neither a number nor a string");
+        if (problem.empty()) problem = why;
+        ++unreadable;
       }
     }
-    values_ = std::move(loaded);
-    return;
+  };
+  try {
+    take(toml::parse(text, file_.string()));
   } catch (const toml::parse_error& e) {
     std::ostringstream msg;
     msg << e.description() << " at line " << e.source().begin.line;
     problem = msg.str();
-  } catch (const std::exception& e) {
-    problem = e.what();
+    ++unreadable;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      try {
+        take(toml::parse(line));
+      } catch (const toml::parse_error&) {
+        // Not a value of its own: it is in the file set aside.
+      }
+    }
   }
-  // Set the damaged file aside (never delete what the player had) and start
-  // afresh.
-  // An earlier damaged file is kept too: the next free name is taken.
+  if (unreadable == 0) return;
+
+  // Set the damaged file aside (never delete what the player had); an
+  // earlier damaged file is kept too: the next free name is taken. The
+  // readable values are written back by the next flush.
   fs::path aside = file_;
   aside += ".damaged";
   for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
     aside = file_;
     aside += "." + std::to_string(n) + ".damaged";
   }
-  fs::rename(file_, aside, ec);
-  Log::Error("Preferences file " + file_.string() + " is damaged (" + problem + "); set aside as " + aside.string() +
-             ", starting with empty preferences");
-  values_.clear();
+  std::error_code moved;
+  fs::rename(file_, aside, moved);
+  const std::string kept = values_.empty() ? "starting with empty preferences"
+                                           : "keeping the " + std::to_string(values_.size()) + " readable value" +
+                                                 (values_.size() == 1 ? "" : "s");
+  if (!moved)
+    Log::Error("Preferences file " + file_.string() + " is damaged (" + problem + "); set aside as " + aside.string() +
+               ", " + kept);
+  else
+    Log::Error("Preferences file " + file_.string() + " is damaged (" + problem + ") and could not be set aside (" +
+               moved.message() + "); " + kept + ", which the next save writes over it");
+  modified_ = !values_.empty();
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
@@ -127,9 +179,13 @@ bool PreferenceStore::Flush() {
   try {
     WriteFileAtomically(file_, text.data(), text.size());
   } catch (const std::exception& e) {
-    Log::Error(std::string("Could not write preferences: ") + e.what());
+    // Said once: the store tries again at every flush until it works.
+    if (!flushFailing_) Log::Error(std::string("Could not write preferences: ") + e.what());
+    flushFailing_ = true;
     return false;
   }
+  if (flushFailing_) Log::Info("Preferences written again to " + file_.string());
+  flushFailing_ = false;
   modified_ = false;
   return true;
 }

@@ -4,12 +4,17 @@
 // folder: $KNOTWORK_CONFIG_DIR if set (tests), else $XDG_CONFIG_HOME/knotwork,
 // else ~/.config/knotwork.
 //
-// Writes change memory only; Flush() (and the engine's orderly exit) writes
-// the file, replacing it atomically: a temporary file beside it, then a
-// rename, so a crash mid-write leaves the old file whole. A damaged file is
+// Writes change memory only; Flush() writes the file, replacing it
+// atomically: a temporary file beside it, then a rename, so a crash
+// mid-write leaves the old file whole. The engine flushes within a second of
+// a change, at every scene change and on an orderly exit, so a killed
+// session loses at most its last second of changes.
+//
+// A damaged file keeps every value that can still be read (the whole table
+// when it parses, else every line that is a value of its own); the file is
 // renamed with a ".damaged" suffix (".1.damaged" and on when an earlier one
-// is still there), one error line is logged and the store starts empty; the
-// game never fails over its preferences.
+// is still there) and one error line says what was kept and whether the
+// move worked. The game never fails over its preferences.
 //
 // A key holds one type at a time; reading it as another type gives the
 // default, as does reading a missing key.
@@ -43,15 +48,16 @@ class PreferenceStore {
   // False (with an error line) when the file cannot be written; the values
   // stay in memory and the next flush tries again.
   bool Flush();
+  using Value = std::variant<int, float, std::string>;
   bool Modified() const { return modified_; }
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  using Value = std::variant<int, float, std::string>;
   void Load();
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   bool modified_ = false;
+  bool flushFailing_ = false;
 };
 
 }  // namespace knotwork::engine

@@ -150,6 +150,9 @@ Looks AddLooks(engine::Scene& scene, PlayScene& ps) {
     auto* cc = o->AddComponent<ColorController>();
     cc->colors = PaletteMaterials(kPaletteSize, false, kind, emission, d.info.colorOf);
     cc->transparentColors = PaletteMaterials(kPaletteSize, true, kind, emission, d.info.colorOf);
+    cc->makeColor = [kind, emission, colorOf = d.info.colorOf](int c, bool seeThrough) {
+      return PaletteMaterial(c, seeThrough, kind, emission, colorOf);
+    };
     looks.controllers.push_back(cc);
 
     ColorSetting* setting = nullptr;

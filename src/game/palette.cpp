@@ -51,6 +51,21 @@ engine::Color PaletteColor(int c) {
   return Hsv(h, c % 2 ? 0.75f : 0.95f, c % 3 ? 0.95f : 0.8f);
 }
 
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough, engine::MaterialKind kind, float emission,
+                                    engine::Color (*colorOf)(int)) {
+  engine::Color col = colorOf(c);
+  if (seeThrough) col.a = 0.22f;
+  auto m = std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c), col,
+                                              seeThrough, kind);
+  // The uncoloured knots do not glow: the lines should.
+  m->emission = c == 0 ? 0 : emission;
+  return m;
+}
+
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough) {
+  return PaletteMaterial(c, seeThrough, engine::MaterialKind::Lit, 0, PaletteColor);
+}
+
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough) {
   return PaletteMaterials(count, seeThrough, engine::MaterialKind::Lit, 0, PaletteColor);
 }
@@ -58,15 +73,7 @@ std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough) {
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough, engine::MaterialKind kind, float emission,
                                                   engine::Color (*colorOf)(int)) {
   std::vector<engine::MaterialRef> out;
-  for (int c = 0; c < std::max(1, count); ++c) {
-    engine::Color col = colorOf(c);
-    if (seeThrough) col.a = 0.22f;
-    auto m = std::make_shared<engine::Material>((seeThrough ? "see-through colour " : "colour ") + std::to_string(c),
-                                                col, seeThrough, kind);
-    // The uncoloured knots do not glow: the lines should.
-    m->emission = c == 0 ? 0 : emission;
-    out.push_back(std::move(m));
-  }
+  for (int c = 0; c < std::max(1, count); ++c) out.push_back(PaletteMaterial(c, seeThrough, kind, emission, colorOf));
   return out;
 }
 

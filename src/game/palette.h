@@ -8,6 +8,9 @@
 
 namespace knotwork::game {
 
+// The material of colour c; any c >= 0 has one, distinct from its
+// neighbours in number.
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough);
 // `count` materials including colour 0 (at least 1).
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough);
 // The colour of index c (0 grey).
@@ -17,6 +20,9 @@ engine::Color PaletteColor(int c);
 // (emission: the share of each colour that glows whatever the light).
 std::vector<engine::MaterialRef> PaletteMaterials(int count, bool seeThrough, engine::MaterialKind kind, float emission,
                                                   engine::Color (*colorOf)(int));
+// One material of such a table (for colours past the table's size).
+engine::MaterialRef PaletteMaterial(int c, bool seeThrough, engine::MaterialKind kind, float emission,
+                                    engine::Color (*colorOf)(int));
 
 // A table for players with red-green or blue-yellow colour blindness: eight
 // colours that stay apart under protan, deutan and tritan vision, repeated

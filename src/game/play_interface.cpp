@@ -2,16 +2,21 @@
 
 #include <string>
 
+#include "core/log.h"
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "play/game_controller.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/number_colorized_text.h"
+#include "play/static_level_dat.h"
+#include "play/stroke_history.h"
 #include "play/win_screen.h"
 #include "progress/fill_stars_level_finsihed.h"
 #include "progress/hint_connector.h"
@@ -48,6 +53,39 @@ constexpr Color kDim{0.92f, 0.93f, 0.96f, 0.55f};
 constexpr Color kStarOff{0.32f, 0.35f, 0.43f, 1};
 constexpr Color kTrack{0.05f, 0.06f, 0.08f, 0.9f};
 constexpr Color kXpFill{0.36f, 0.78f, 0.98f, 1};
+
+// Hides its object once the player starts a stroke: a notice has been seen
+// by then.
+class HideOnFirstStroke : public engine::ComponentOf<HideOnFirstStroke> {
+ public:
+  InputController2* input = nullptr;
+
+ protected:
+  void EachFrame() override {
+    if (input && input->Selected()) Object()->SetActive(false);
+  }
+  void AfterClone(const engine::CloneMap& map) override { map.Remap(input); }
+};
+
+// Shows the code of the puzzle on the board: "Try another" after a failed
+// puzzle gives the same choice a new seed, and with it a new code.
+class PuzzleCodeText : public engine::ComponentOf<PuzzleCodeText> {
+ public:
+  engine::Text* text = nullptr;
+  std::string prefix = "Puzzle ";
+
+ protected:
+  void EachFrame() override {
+    if (text && StaticLevelDat::level != shown_) {
+      shown_ = StaticLevelDat::level;
+      text->text = prefix + shown_;
+    }
+  }
+  void AfterClone(const engine::CloneMap& map) override { map.Remap(text); }
+
+ private:
+  std::string shown_;
+};
 
 struct Place {
   Vector2 anchorMin{0.5f, 0.5f};
@@ -146,6 +184,28 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   // Over the dark background the track is lighter than on the win card.
   pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}}, kButton);
   pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
+
+  // Undo and restart over the experience read-out, where the thumb is: on a
+  // narrow canvas there is no room between the bar and the hint button.
+  pi.undoButton = IconButton(s, "Undo", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {150, 150}, {48, 222}}, "undo");
+  pi.restartButton =
+      IconButton(s, "Restart", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {150, 150}, {222, 222}}, "restart");
+  for (engine::Button* b : {pi.undoButton, pi.restartButton}) {
+    auto* dim = b->Object()->AddComponent<DimWithControl>();
+    dim->control = b;
+    dim->graphics = {b->Object()->FindChild("Icon")->GetComponent<engine::Image>()};
+  }
+
+  // The puzzle's code under the colours read-out, for passing on.
+  if (!ps.code.empty())
+    pi.codeLabel = Label(s, "Code", pi.gameInterface, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 70}, {0, -196}}, "Puzzle " + ps.code,
+                         40, kDim);
+  // A notice (a code that opened nothing) stays until the player starts.
+  if (!ps.notice.empty()) {
+    SceneObject* box = Panel(s, "Notice", pi.gameInterface, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {960, 220}, {0, -290}}, kCard);
+    box->GetComponent<engine::Image>()->raycastTarget = false;
+    pi.notice = Label(s, "Text", box, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -30}, {0, 0}}, ps.notice, 42);
+  }
 
   // The hint button, bottom right, with the hints left on it.
   pi.hintButton = IconButton(s, "Hint", pi.gameInterface, {{1, 0}, {1, 0}, {1, 0}, {190, 190}, {-48, 60}}, "hint");
@@ -264,6 +324,13 @@ void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInte
   pi.hintNotices->minRotation = -12;
   pi.hintNotices->maxRotation = 12;
 
+  // The code and the control that shares its link, over the other controls.
+  if (!ps.code.empty()) {
+    pi.winCode = Label(s, "Code", card, {{0, 0}, {1, 0}, {0, 0}, {-300, 130}, {40, 270}}, "Puzzle " + ps.code, 48, kTextColor,
+                       engine::TextAlignment::MiddleLeft);
+    pi.shareButton = IconButton(s, "Share", card, {{1, 0}, {1, 0}, {1, 0}, {240, 130}, {-40, 270}}, "share", kButton);
+  }
+
   // Controls: the next level, and the menu.
   pi.nextButton = IconButton(s, "Next Level", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {560, 170}, {70, 70}}, "next",
                              kAccent, "Next");
@@ -282,14 +349,11 @@ void WireHintButton(PlayInterface& pi) {
   HintConnector* connector = pi.hintConnector;
   HintsAnalytics* analytics = pi.hintsAnalytics;
   pi.hintButton->onPress.Add([hints, connector, analytics] {
-    if (!connector->HasHintLeft()) return;
+    if (!connector->HasHintLeft() || hints->Hints() <= 0) return;
+    // The line first: a hint is spent only once its line is drawn (a
+    // failure while drawing leaves the player's hints as they were).
+    connector->Hint();
     if (!hints->SubtractHintWhenPossible()) return;
-    try {
-      connector->Hint();
-    } catch (...) {
-      hints->AddHints(1);  // nothing was drawn: the player keeps the hint
-      throw;
-    }
     analytics->SendHintUsedEvent();
   });
 }
@@ -314,6 +378,8 @@ void WireAdButton(engine::Scene& s, PlayInterface& pi, const PlayInterfaceSettin
 }
 
 }  // namespace
+
+std::string PuzzleLinkQuery(const std::string& code) { return "p=" + code; }
 
 PlayInterface& CurrentPlayInterface() {
   static PlayInterface pi;
@@ -346,6 +412,10 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
   pi.hintConnector = logic->AddComponent<HintConnector>();
   pi.hintConnector->instantiator = ps.instantiator;
   pi.hintConnector->ipc = ps.input;
+
+  pi.history = logic->AddComponent<StrokeHistory>();
+  pi.history->input = ps.input;
+  pi.history->instantiator = ps.instantiator;
 
   SceneObject* post = s.CreateObject("Post Processing");
   pi.volume = post->AddComponent<engine::PostProcessVolume>();
@@ -395,11 +465,59 @@ void AddPlayInterface(engine::Scene& s, PlayScene& ps, const PlayInterfaceSettin
     pi.menuButton->Object()->SetActive(false);
     pi.nextButton->GetComponent<RectTransform>()->SetAnchoredPosition({0, 70});
   }
+  StrokeHistory* history = pi.history;
+  engine::Button* undo = pi.undoButton;
+  engine::Button* restart = pi.restartButton;
+  undo->onPress.Add([history] { history->Undo(); });
+  restart->onPress.Add([history] { history->Restart(); });
+  auto refresh = [history, undo, restart] {
+    undo->interactable = history->CanUndo();
+    restart->interactable = history->CanRestart();
+  };
+  refresh();
+  history->onChanged.Add(refresh);
   pi.backButton->onPress.Add([gc] { gc->Leave(); });
   pi.menuButton->onPress.Add([gc] { gc->Leave(); });
+  PuzzleCodeText* shownCode = nullptr;
+  if (pi.codeLabel) {
+    shownCode = pi.codeLabel->Object()->AddComponent<PuzzleCodeText>();
+    shownCode->text = pi.codeLabel;
+  }
+  if (pi.shareButton) {
+    engine::Engine* eng = &s.GetEngine();
+    // The puzzle's name is its code, and it is the one on the board now.
+    pi.shareButton->onPress.Add([eng] {
+      const std::string code = StaticLevelDat::level;
+      eng->Share(PuzzleLinkQuery(code), "Knotwork puzzle " + code);
+    });
+  }
+  if (pi.notice) pi.notice->Object()->Parent()->AddComponent<HideOnFirstStroke>()->input = ps.input;
+  // Today's daily puzzle says so, and its win counts toward the streak
+  // (the day it was opened on, should the clock pass midnight meanwhile).
+  const std::int64_t today = TodayUtc();
+  if (!ps.code.empty() && ps.code == DailyCode(today)) {
+    if (shownCode) shownCode->prefix = "Daily puzzle " + DateText(today) + "  ";
+    engine::Text* winCode = pi.winCode;
+    const std::string code = ps.code;
+    gc->onWin.Add([today, winCode, code] {
+      if (StaticLevelDat::level != code) return;  // another puzzle took its place
+      DailyRecord record = DailyRecord::Load();
+      if (record.Solve(today)) {
+        try {
+          record.Save();
+        } catch (const std::exception& e) {
+          Log::Error(std::string("The daily streak could not be saved: ") + e.what());
+        }
+      }
+      const int streak = record.Streak(today);
+      if (winCode)
+        winCode->text = "Daily puzzle: " + std::to_string(streak) + (streak == 1 ? " day" : " days") + " in a row\nPuzzle " + code;
+    });
+  }
   WinScreen* win = pi.win;
   pi.nextButton->onPress.Add([win] { win->StartNextLevel(); });
 
+  AddTimeTrial(s, ps, pi);
   CurrentPlayInterface() = pi;
 }
 

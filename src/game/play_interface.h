@@ -4,7 +4,8 @@
 // units; touch targets of 150 units and more, about 55 CSS pixels on a
 // phone):
 //
-//   in game   back (top left), experience level and bar (bottom left), the
+//   in game   back (top left), experience level and bar (bottom left), undo
+//             and restart over them, the
 //             hint button with the hints left (bottom right), and in its
 //             place, once the hints have run out, the ad button that earns
 //             one (a "+1 hint" notice floats up over it); the colours
@@ -12,8 +13,9 @@
 //   win       the blurred scene behind a card: "Solved!", three stars that
 //             light at 0.25, 0.75 and 1.25 s, the colourings, the
 //             experience label and bar that runs up once per level gained,
-//             floating "+1 hint" notices, the next-level control and a menu
-//             button
+//             floating "+1 hint" notices, the puzzle's code with a share
+//             control (generated puzzles), the next-level control and a
+//             menu button
 //
 // and the game's logic objects: the game controller (the win test), the
 // hint store and hint line, the advertising start-up and the ad button's
@@ -21,6 +23,8 @@
 // analytics start-up (the last two only when no earlier scene left one),
 // the depth-of-field volume, and the pulse of finished lines on the knot
 // template.
+#include <string>
+
 namespace knotwork {
 
 namespace engine {
@@ -42,6 +46,7 @@ class HintsAnalytics;
 class ProgressBar;
 class RectRandomSpawner;
 class RewardedAdsButton;
+class StrokeHistory;
 class WinScreen;
 
 namespace game {
@@ -86,6 +91,9 @@ struct PlayInterface {
   HintButton* hintButtonSwitch = nullptr;  // shows one of the two
   RectRandomSpawner* gameHintNotices = nullptr;  // "+1 hint" over the ad button
   engine::Button* backButton = nullptr;
+  StrokeHistory* history = nullptr;        // undo and restart
+  engine::Button* undoButton = nullptr;    // bottom left, dimmed with nothing to take back
+  engine::Button* restartButton = nullptr; // beside it, dimmed with no line drawn
   engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
   ProgressBar* levelBar = nullptr;        // in game
   engine::Text* winLevelLabel = nullptr;  // the game controller's "Level " label
@@ -96,7 +104,14 @@ struct PlayInterface {
   engine::SceneObject* star[3] = {nullptr, nullptr, nullptr};
   engine::Button* nextButton = nullptr;
   engine::Button* menuButton = nullptr;
+  engine::Text* codeLabel = nullptr;     // in game: "Puzzle C4-5-K7Q2X" (generated puzzles)
+  engine::Text* winCode = nullptr;       // the same on the win card
+  engine::Button* shareButton = nullptr; // on the win card: the link to this puzzle
+  engine::Text* notice = nullptr;        // the scene's notice until the first stroke
 };
+
+// The address query that opens a puzzle code ("p=C4-5-K7Q2X").
+std::string PuzzleLinkQuery(const std::string& code);
 
 // Adds the interface and the logic objects to a play scene that has been
 // set up (its canvas, instantiator and input controller in place).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "core/log.h"
 #include "core/random.h"
@@ -33,6 +35,7 @@
 #include "play/play_audio_on_knot_selected.h"
 #include "play/static_level_dat.h"
 #include "play/static_level_dat_knot_listfactory.h"
+#include "services/hint_button.h"
 #include "play/transparent_manager.h"
 #include "settings/camer_controller.h"
 #include "settings/preference_keys.h"
@@ -52,10 +55,17 @@ constexpr struct {
 
 // The player's choice with a fresh seed (drawn from the shared random
 // source, so a test that seeds it gets the same puzzle every run), or the
-// recipe the options name. A choice no recipe allows falls back to the
-// shape's usual puzzle, with the reason in the log.
+// puzzle code or recipe the options name. A choice no recipe allows falls
+// back to the shape's usual puzzle, with the reason in the log.
 PuzzleRecipe RecipeFor(const PlaySceneOptions& options) {
   const GeneratorOptions& g = options.generator;
+  if (!g.code.empty()) {
+    try {
+      return PuzzleRecipe::FromCode(g.code);
+    } catch (const std::invalid_argument& e) {
+      Log::Error(std::string("Play scene: ") + e.what() + "; a puzzle of the chosen kind instead");
+    }
+  }
   const auto seed = g.seed ? g.seed : static_cast<std::uint32_t>(Random::Range(1, 1000000));
   try {
     if (!options.recipe.empty()) return PuzzleRecipe::Parse(options.recipe);
@@ -86,6 +96,15 @@ float BoundingRadius(const KnotLIst& list, Vector3 scale) {
 }
 
 }  // namespace
+
+std::string PuzzleCodeProblem(const std::string& code) {
+  try {
+    PuzzleRecipe::FromCode(code);
+    return "";
+  } catch (const std::invalid_argument& e) {
+    return std::string("That code opens no puzzle: ") + e.what() + ".";
+  }
+}
 
 bool ParsePuzzleShape(const std::string& name, PuzzleShape& shape) {
   for (const auto& entry : kShapeNames)
@@ -151,7 +170,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
     lattice = recipe->Lattice();
     // Progress is kept per puzzle: the code names this one. It belongs to
     // no level chain, so the win screen follows no stored level's next one.
-    StaticLevelDat::level = recipe->Code();
+    StaticLevelDat::level = ps.code = recipe->Code();
     StaticLevelDat::obj = nullptr;
   }
   const KnotLIst* shown = useLevel ? StaticLevelDat::list.get() : &*lattice;
@@ -197,6 +216,7 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.colors = colorObj->AddComponent<ColorController>();
   ps.colors->colors = PaletteMaterials(kPaletteSize, false);
   ps.colors->transparentColors = PaletteMaterials(kPaletteSize, true);
+  ps.colors->makeColor = [](int c, bool seeThrough) { return PaletteMaterial(c, seeThrough); };
 
   // --- Puzzle parent and surface -------------------------------------------------
   ps.puzzleParent = scene.CreateObject("Puzzle");
@@ -300,6 +320,19 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.colorsConnected->text = ps.colorsConnectedLabel;
   ps.colorsConnected->instantiator = ps.instantiator;
 
+  // A damaged level leaves the scene without a puzzle; this says so in the
+  // middle of the screen instead of leaving it blank.
+  engine::SceneObject* problem = scene.CreateObject("Level Problem", ui);
+  auto* prect = problem->AddComponent<engine::RectTransform>();
+  prect->anchorMin = {0.06f, 0.5f};
+  prect->anchorMax = {0.94f, 0.5f};
+  prect->sizeDelta = {0, 400};
+  ps.levelProblem = problem->AddComponent<engine::Text>();
+  ps.levelProblem->fontSize = 52;
+  ps.levelProblem->color = engine::Color{0.98f, 0.80f, 0.55f, 1};
+  problem->SetActive(false);
+  ps.instantiator->problemText = ps.levelProblem;
+
   ps.coloringsObject = scene.CreateObject("Colorings", ui);
   ps.coloringsObject->SetActive(false);
   auto* crect = ps.coloringsObject->AddComponent<engine::RectTransform>();
@@ -336,8 +369,19 @@ void SetUpPlayScene(engine::Scene& scene, const PlaySceneOptions& options, PlayS
   ps.looks = AddLooks(scene, ps);
 
   // --- Interface, win and progress ----------------------------------------------------
+  ps.notice = options.notice;
   AddPlayInterface(scene, ps);
   ps.gameController = CurrentPlayInterface().gameController;
+  {
+    // Without a puzzle there is nothing to count or hint at (nor an
+    // advertisement to watch for a hint): the switch between the two goes
+    // too, so it cannot bring either back.
+    const PlayInterface& pi = CurrentPlayInterface();
+    ps.instantiator->hideWhenRefused = {label};
+    if (pi.hintButtonSwitch) ps.instantiator->hideWhenRefused.push_back(pi.hintButtonSwitch->Object());
+    if (pi.hintButton) ps.instantiator->hideWhenRefused.push_back(pi.hintButton->Object());
+    if (pi.adButton) ps.instantiator->hideWhenRefused.push_back(pi.adButton->Object());
+  }
   // A buzz on every link and on the win, where the device has a vibrator.
   auto* buzz = inputObj->AddComponent<LinkVibration>();
   buzz->input = ps.input;

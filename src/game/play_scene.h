@@ -75,7 +75,15 @@ struct GeneratorOptions {
   int maximumAttempts = 300;
   // The recipe's seed; 0 draws a fresh one for every puzzle.
   std::uint32_t seed = 0;
+  // A puzzle code ("C4-5-K7Q2X"): when set, it alone chooses the shape,
+  // size, colours and seed. One that does not read falls back to the
+  // fields above (the mains check it first and say why).
+  std::string code;
 };
+
+// The one message a player sees for a code that opens no puzzle, with the
+// reason; empty when the code reads.
+std::string PuzzleCodeProblem(const std::string& code);
 
 enum class PuzzleSource {
   // The stored level when the level menu has opened one, else the generator.
@@ -95,6 +103,9 @@ struct PlaySceneOptions {
   std::string recipe;
   // The designer's default; the stored preference wins when present.
   bool allowDestroyingOfLines = false;
+  // Shown over the puzzle until the first stroke (a code that did not open,
+  // say).
+  std::string notice;
   // Runs at the end of the set-up, before any hook: the place to add to the
   // scene or to rewire what is there.
   std::function<void(engine::Scene&, PlayScene&)> extend;
@@ -102,6 +113,10 @@ struct PlaySceneOptions {
 
 // The key parts of a play scene, for tests and for whoever extends it.
 struct PlayScene {
+  // The generated puzzle's code; empty for a stored level.
+  std::string code;
+  // PlaySceneOptions::notice.
+  std::string notice;
   engine::SceneObject* cameraObject = nullptr;
   engine::Camera* camera = nullptr;
   CamerController* cameraController = nullptr;
@@ -128,6 +143,8 @@ struct PlayScene {
   engine::Canvas* canvas = nullptr;
   ColorsConnectedText* colorsConnected = nullptr;
   engine::Text* colorsConnectedLabel = nullptr;
+  // Hidden until a level is refused as damaged; then it says why.
+  engine::Text* levelProblem = nullptr;
   // Inactive: it reads the count when it becomes active (the win screen).
   engine::SceneObject* coloringsObject = nullptr;
   NumberColorizedText* colorings = nullptr;

@@ -602,6 +602,70 @@ std::uint64_t ParseSeed(const std::string& s) {
   return v;
 }
 
+// --- Puzzle codes ----------------------------------------------------------------
+//
+// "C4-5-K7Q2X": the shape's letter and size, the colours, then the seed in
+// base 32 and two check letters. The letters are those of Crockford's base
+// 32 (no I, L, O or U, so nothing reads as a digit), and reading ignores
+// case and takes O for 0 and I or L for 1, as people retype them.
+
+constexpr std::string_view kCodeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+
+struct ShapeLetter {
+  char letter;
+  const char* shape;
+};
+constexpr ShapeLetter kShapeLetters[] = {{'P', "plane"},    {'C', "cube"},  {'B', "cuboid"},  {'R', "prism"},
+                                         {'Y', "cylinder"}, {'S', "ball"},  {'T', "torus"},   {'A', "pyramid"},
+                                         {'H', "octahedron"}};
+
+char LetterOf(const std::string& shape) {
+  for (const auto& l : kShapeLetters)
+    if (shape == l.shape) return l.letter;
+  return 0;
+}
+
+std::string Base32(std::uint64_t v) {
+  std::string out;
+  do {
+    out.insert(out.begin(), kCodeAlphabet[v % 32]);
+    v /= 32;
+  } while (v);
+  return out;
+}
+
+// Two letters from a hash of everything before them: a mistyped, dropped or
+// swapped character gets through once in 1024 codes.
+std::string CheckLetters(std::string_view body) {
+  std::uint32_t h = 2166136261u;
+  for (char c : body) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  h ^= h >> 15;
+  h *= 0x2c1b3c6du;
+  h ^= h >> 12;
+  return {kCodeAlphabet[(h >> 5) & 31], kCodeAlphabet[h & 31]};
+}
+
+// The code as written canonically: upper case, O as 0, I and L as 1,
+// spaces around it dropped. Empty when it holds anything else.
+std::string NormalisedCode(const std::string& code) {
+  size_t a = code.find_first_not_of(" \t\r\n");
+  size_t b = code.find_last_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  std::string out;
+  for (char c : code.substr(a, b - a + 1)) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == 'O') c = '0';
+    if (c == 'I' || c == 'L') c = '1';
+    if (c != '-' && kCodeAlphabet.find(c) == std::string_view::npos) return "";
+    out += c;
+  }
+  return out;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 // --- The recipe ----------------------------------------------------------------
@@ -688,13 +752,50 @@ PuzzleRecipe PuzzleRecipe::Fresh(const std::string& shape) {
 }
 
 PuzzleRecipe PuzzleRecipe::FromCode(const std::string& code) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(code);
-  while (std::getline(in, part, '-')) parts.push_back(part);
-  if (parts.size() != 4 || !FindType(parts[0]))
-    throw std::invalid_argument("'" + code + "' is not a puzzle code (shape-size-colors-seed, e.g. cube-4-5-1234)");
-  return Parse(parts[0] + " size=" + parts[1] + " colors=" + parts[2] + " seed=" + parts[3]);
+  // The long form of older level names: "cube-4-5-1234".
+  {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(code);
+    while (std::getline(in, part, '-')) parts.push_back(part);
+    if (parts.size() == 4 && FindType(parts[0]))
+      return Parse(parts[0] + " size=" + parts[1] + " colors=" + parts[2] + " seed=" + parts[3]);
+  }
+  const std::string shown = code.size() > 40 ? code.substr(0, 40) + "..." : code;
+  const std::string c = NormalisedCode(code);
+  if (c.empty()) throw std::invalid_argument(code.empty() ? "no puzzle code given" : "'" + shown + "' is not a puzzle code");
+  const size_t d1 = c.find('-');
+  const size_t d2 = d1 == std::string::npos ? d1 : c.find('-', d1 + 1);
+  if (d2 == std::string::npos || c.find('-', d2 + 1) != std::string::npos || d1 < 2 || !AllDigits(c.substr(1, d1 - 1)) ||
+      !AllDigits(c.substr(d1 + 1, d2 - d1 - 1)) || c.size() - d2 - 1 < 3 || c.size() - d2 - 1 > 15)
+    throw std::invalid_argument("'" + shown + "' is not a puzzle code (they look like C4-5-K7Q2X)");
+  const std::string body = c.substr(0, c.size() - 2);
+  if (CheckLetters(body) != c.substr(c.size() - 2))
+    throw std::invalid_argument("'" + shown + "' is mistyped or cut short: its last two letters do not match the rest");
+  const char* shape = nullptr;
+  for (const auto& l : kShapeLetters)
+    if (c[0] == l.letter) shape = l.shape;
+  if (!shape) throw std::invalid_argument("'" + shown + "' names no shape this game has");
+  const int size = std::stoi(c.substr(1, d1 - 1));
+  const int colors = std::stoi(c.substr(d1 + 1, d2 - d1 - 1));
+  std::uint64_t seed = 0;
+  for (char ch : c.substr(d2 + 1, c.size() - d2 - 3)) {
+    if (ch == '-' || seed > (~std::uint64_t{0} >> 5)) throw std::invalid_argument("'" + shown + "' is not a puzzle code");
+    seed = seed * 32 + kCodeAlphabet.find(ch);
+  }
+  // Only the sizes and colours the game offers: they are the ones known to
+  // make a puzzle quickly.
+  const ShapeOffer* offer = FindShapeOffer(shape);
+  if (!offer || size < offer->minSize || size > offer->maxSize)
+    throw std::invalid_argument("'" + shown + "' asks for a " + shape + " of size " + std::to_string(size) +
+                                (offer ? " (sizes " + std::to_string(offer->minSize) + " to " + std::to_string(offer->maxSize) + ")" : ""));
+  if (colors < offer->MinColors(size) || colors > offer->MaxColors(size))
+    throw std::invalid_argument("'" + shown + "' asks for " + std::to_string(colors) + " colours on a " + shape + " of size " +
+                                std::to_string(size) + " (" + std::to_string(offer->MinColors(size)) + " to " +
+                                std::to_string(offer->MaxColors(size)) + ")");
+  PuzzleRecipe r = Parse(std::string(shape) + " size=" + std::to_string(size) + " colors=" + std::to_string(colors));
+  r.seed_ = seed;
+  return r;
 }
 
 void PuzzleRecipe::Set(const std::string& name, const std::string& value) {
@@ -787,7 +888,11 @@ std::string PuzzleRecipe::Words() const {
 }
 
 std::string PuzzleRecipe::Code() const {
-  return type_->name + "-" + std::to_string(size_) + "-" + std::to_string(colors_) + "-" + std::to_string(seed_);
+  const char letter = LetterOf(type_->name);
+  if (!letter)
+    return type_->name + "-" + std::to_string(size_) + "-" + std::to_string(colors_) + "-" + std::to_string(seed_);
+  const std::string body = letter + std::to_string(size_) + "-" + std::to_string(colors_) + "-" + Base32(seed_);
+  return body + CheckLetters(body);
 }
 
 const std::string& PuzzleRecipe::Shape() const { return type_->name; }

@@ -46,14 +46,20 @@ class PuzzleRecipe {
   // arguments, which start from the shape's game layout: what the
   // command-line tool starts from before it applies the designer's fields.
   static PuzzleRecipe Fresh(const std::string& shape);
-  // The recipe of a generated puzzle's code ("cube-4-5-1234"); throws
-  // std::invalid_argument for anything else.
+  // The recipe of a puzzle code ("C4-5-K7Q2X", in any case, or the long
+  // form "cube-4-5-1234" of older level names). Throws std::invalid_argument
+  // for anything else: an empty, cut short or mistyped code (the check
+  // letters), an unknown shape letter, a size or colour count the game does
+  // not offer.
   static PuzzleRecipe FromCode(const std::string& code);
 
   // Canonical text: Parse(Words()) gives the same recipe.
   std::string Words() const;
-  // The short puzzle code, "<shape>-<size>-<colors>-<seed>": the level
-  // name of a generated puzzle.
+  // The short puzzle code that players pass around: the shape's letter and
+  // size, the colours, the seed in base 32 and two check letters
+  // ("C4-5-K7Q2X"). It is the level name of a generated puzzle. It holds the
+  // player's choice only: a recipe with factory fields of its own is not
+  // told apart from the plain choice.
   std::string Code() const;
 
   const std::string& Shape() const;

@@ -8,6 +8,11 @@ namespace knotwork {
 // --- Boards ------------------------------------------------------------------
 
 MinimalBoard Solver::KnotListToMinimalBoard(const KnotLIst& list) {
+  // One slot per colour number: a number past the knot count cannot belong
+  // to a real puzzle and would size the table by itself.
+  if (list.MaxColor() > static_cast<int>(list.knots.size()))
+    throw std::invalid_argument("colour " + std::to_string(list.MaxColor()) + " in a puzzle of " +
+                                std::to_string(list.knots.size()) + " knots");
   MinimalBoard board;
   board.points = list.knots;
   board.connections = list.connections;

@@ -77,6 +77,7 @@ bool App::Start(const AppOptions& options) {
   audio_.Open();
   scene_ = std::make_unique<SceneBridge>(renderer_);
   engine_->onOpenAddress = OpenInBrowser;
+  engine_->onShare = [this](const std::string& query, const std::string& text) { backend_->Share(query, text); };
   if (options.registerScenes) options.registerScenes(*engine_);
   engine_->LoadScene(options.firstScene);
   lastTime_ = backend_->Now();

@@ -99,6 +99,9 @@ class Backend {
   // sizes its controls for touch.
   virtual bool TouchScreen() const { return false; }
 
+  // Hands a link to this game with `query` to the share sheet or the
+  // clipboard; without an address of its own, copies `text`.
+  virtual void Share(const std::string& query, const std::string& text) {}
   // A short buzz where the device has one (a phone's browser); nothing on
   // the desktop.
   virtual void Vibrate(int /*milliseconds*/) {}

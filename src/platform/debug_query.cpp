@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -11,12 +12,14 @@
 #include "engine/transform.h"
 #include "engine/widgets.h"
 #include "game/play_scene.h"
+#include "model/knot_list_stream.h"
 #include "play/color_controller.h"
 #include "play/i_knot.h"
 #include "play/i_line.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
+#include "play/static_level_dat.h"
 #include "settings/audio_settings.h"
 #include "settings/background_setting.h"
 #include "settings/color_setting.h"
@@ -152,6 +155,19 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   if (!inst || !inst->list || !cam) return out + ",\"knots\":[],\"solution\":[],\"solved\":false}";
   const KnotLIst& list = *inst->list;
 
+  // The puzzle's code and a fingerprint of its level file, so runs of
+  // different builds can tell they hold the very same puzzle.
+  {
+    std::uint64_t h = 14695981039346656037ull;
+    const std::vector<uint8_t> bytes = Serialize(list);
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    const game::PlayScene& ps = game::CurrentPlayScene();
+    // A generated puzzle's name is its code (a new seed gives a new one).
+    const std::string code = ps.instantiator == inst && !ps.code.empty() ? StaticLevelDat::level : "";
+    out += ",\"code\":\"" + code + "\",\"levelBytes\":\"" + hex + "\",\"levelSize\":" + std::to_string(bytes.size());
+  }
   out += ",\"solved\":" + std::string(inst->AllLinesConnected() ? "true" : "false");
   out += ",\"palette\":[";
   if (inst->cc)

@@ -1,10 +1,12 @@
 // knotwork: the game in a desktop window.
 //
-//   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]
+//   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
-// with no arguments, a small cube.
+// with no arguments, a small cube. --code opens the puzzle a code names
+// (shown on the play screen and the win card), the same as the browser's
+// ?p=CODE.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +15,9 @@
 
 #include "core/log.h"
 #include "engine/engine.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "game/scenes.h"
 #include "generation/recipe.h"
 #include "platform/app.h"
@@ -27,11 +31,14 @@ using namespace knotwork;
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--window WxH] [--fps N]\n"
+               "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
                "  --colors  colours to link (the usual for the size)\n"
                "  --recipe  a puzzle recipe, e.g. \"cube size=4 colors=8 seed=3\" (instead of the three above)\n"
+               "  --code    a puzzle code, e.g. C4-5-K7Q2X: exactly that puzzle (instead of all above)\n"
+               "  --daily   today's daily puzzle (the same for everyone, from the date in UTC)\n"
+               "  --trial   a time trial: puzzles of the chosen shape against a three-minute clock\n"
                "  --window  window size in points (540x960)\n"
                "  --fps     frames per second at most where the display sets no pace (60)\n");
 }
@@ -67,6 +74,7 @@ int main(int argc, char** argv) {
   play.generator.size = 0;  // the shape's usual ones unless asked for
   play.generator.colors = 0;
   platform::AppOptions options;
+  bool trial = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -79,6 +87,14 @@ int main(int argc, char** argv) {
       Usage(stdout);
       return 0;
     }
+    if (a == "--trial") {
+      trial = true;
+      continue;
+    }
+    if (a == "--daily") {
+      play.generator.code = game::DailyCode(game::TodayUtc());
+      continue;
+    }
     if (!v) fail(a + " needs a value");
     if (a == "--shape") {
       if (!game::ParsePuzzleShape(v, play.generator.shape)) fail(std::string("unknown shape '") + v + "'");
@@ -86,6 +102,10 @@ int main(int argc, char** argv) {
       if (!ParseInt(v, 1, 40, play.generator.size)) fail("--size takes a whole number from 1 to 40");
     } else if (a == "--colors") {
       if (!ParseInt(v, 1, 39, play.generator.colors)) fail("--colors takes a whole number from 1 to 39");
+    } else if (a == "--code") {
+      const std::string problem = game::PuzzleCodeProblem(v);
+      if (!problem.empty()) fail(problem);
+      play.generator.code = v;
     } else if (a == "--recipe") {
       try {
         play.recipe = PuzzleRecipe::Parse(v).Words();
@@ -108,6 +128,7 @@ int main(int argc, char** argv) {
 
   game::ChooseWithinOffers(play.generator);
 
+  if (trial) game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
   options.firstScene = game::kPlaySceneBuildIndex;
   platform::App app;

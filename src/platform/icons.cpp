@@ -107,6 +107,22 @@ std::vector<Step> Steps(Icon icon) {
     case Icon::Menu:
       for (float y : {0.28f, 0.5f, 0.72f}) fill(Stroke({{0.22f, y}, {0.78f, y}}, 0.11f));
       break;
+    case Icon::Undo: {
+      // A hook turning back on itself: over the top from the right and
+      // down to an arrow head on the left.
+      Shape u = Stroke(Arc({0.52f, 0.56f}, 0.26f, kPi, kPi * 2.25f, 40), 0.12f);
+      u.Add(Polygon{{0.12f, 0.5f}, {0.44f, 0.5f}, {0.28f, 0.74f}});
+      fill(u);
+      break;
+    }
+    case Icon::Share: {
+      // A box with an arrow leaving it upwards.
+      Shape b = Stroke({{0.34f, 0.42f}, {0.2f, 0.42f}, {0.2f, 0.88f}, {0.8f, 0.88f}, {0.8f, 0.42f}, {0.66f, 0.42f}}, 0.09f);
+      b.Add(Stroke({{0.5f, 0.64f}, {0.5f, 0.2f}}, 0.1f));
+      b.Add(Polygon{{0.5f, 0.06f}, {0.7f, 0.28f}, {0.3f, 0.28f}});
+      fill(b);
+      break;
+    }
     case Icon::Dot:
     case Icon::Count:
       fill(poly(Circle({0.5f, 0.5f}, 0.42f, 64)));
@@ -122,7 +138,7 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 }
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
-                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot"};
+                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot", "undo", "share"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 

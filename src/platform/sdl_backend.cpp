@@ -263,4 +263,11 @@ void SdlBackend::Run(std::function<bool()> frame) {
 
 std::unique_ptr<Backend> CreateBackend() { return std::make_unique<SdlBackend>(); }
 
+void SdlBackend::Share(const std::string&, const std::string& text) {
+  // The desktop game has no address to link to: the text (the puzzle code)
+  // goes to the clipboard.
+  if (SDL_SetClipboardText(text.c_str()) != 0) Log::Error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
+  else Log::Info("Copied to the clipboard: " + text);
+}
+
 }  // namespace knotwork::platform

@@ -222,4 +222,27 @@ void WebBackend::Run(std::function<bool()> frame) {
 
 std::unique_ptr<Backend> CreateBackend() { return std::make_unique<WebBackend>(); }
 
+void WebBackend::Share(const std::string& query, const std::string& text) {
+  // The link is this page's own address with the query in place of any
+  // other. The share sheet where the browser has one, else the clipboard;
+  // Module.onShared (the page shell) hears which way it went.
+  EM_ASM(
+      {
+        var link = location.origin + location.pathname + '?' + UTF8ToString($0);
+        var text = UTF8ToString($1);
+        var told = function(how) { if (Module.onShared) Module.onShared(how, link); };
+        var copy = function() {
+          if (navigator.clipboard && navigator.clipboard.writeText)
+            navigator.clipboard.writeText(link).then(function() { told('clipboard'); }, function() { told('failed'); });
+          else told('failed');
+        };
+        if (navigator.share)
+          navigator.share({title : 'Knotwork', text : text, url : link}).then(function() { told('sheet'); }, function(e) {
+            if (e && e.name === 'AbortError') told('cancelled'); else copy();
+          });
+        else copy();
+      },
+      query.c_str(), text.c_str());
+}
+
 }  // namespace knotwork::platform

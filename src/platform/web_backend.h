@@ -20,6 +20,7 @@ class WebBackend final : public Backend {
   int DrawableWidth() const override { return drawableW_; }
   int DrawableHeight() const override { return drawableH_; }
   float PixelRatio() const override { return pixelRatio_; }
+  void Share(const std::string& query, const std::string& text) override;
   void Present() override {}  // the browser shows the frame when the callback returns
   double Now() const override;
   void Run(std::function<bool()> frame) override;

@@ -1,7 +1,8 @@
 // The game in a phone's browser. The page shell (web/index.html) gives it a
 // canvas filling the screen; this waits for the stored progress to load
 // from the browser's database, then runs the play scene on a generated
-// puzzle (the address may choose one: ?shape=torus&size=4&colors=5) and
+// puzzle (the address may choose one: ?shape=torus&size=4&colors=5, or name
+// it by its code: ?p=C4-5-K7Q2X) and
 // keeps the database up to date with what the game writes.
 #include <emscripten.h>
 
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/daily_puzzle.h"
 #include "game/play_scene.h"
+#include "game/time_trial.h"
 #include "game/scenes.h"
 #include "platform/app.h"
 #include "platform/web_storage.h"
@@ -65,6 +68,19 @@ void Tick() {
     play.generator.size = QueryInt("size", 1, 40, 0);  // 0: the shape's usual ones
     play.generator.colors = QueryInt("colors", 1, 64, 0);
     game::ChooseWithinOffers(play.generator);
+    // A shared link: the code alone chooses the puzzle. One that opens
+    // nothing leaves the choice above and says why over the puzzle.
+    // ?trial: a time trial on the chosen shape.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('trial') ? 1 : 0; }))
+      game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
+    // ?daily: today's daily puzzle.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).has('daily') ? 1 : 0; }))
+      play.generator.code = game::DailyCode(game::TodayUtc());
+    if (const std::string code = Query("p"); !code.empty()) {
+      play.notice = game::PuzzleCodeProblem(code);
+      if (play.notice.empty()) play.generator.code = code;
+      else play.notice += " Here is a new puzzle instead.";
+    }
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };

@@ -261,6 +261,7 @@ void InputController2::SelectKnot(Vector3 position) {
   IKnot* knot = KnotToSelect(position);
   if (!knot) return;
   if (knot->Locked() || knot->Color() == 0) return;
+  onStrokeStarting.Raise(knot);
   pointer_ = position;
   pointerKnown_ = true;
   if (std::shared_ptr<ILine> line = knot->Line()) {

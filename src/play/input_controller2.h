@@ -48,6 +48,9 @@ class InputController2 : public engine::ComponentOf<InputController2> {
   // After every colouring attempt.
   engine::FreshOnCopy<Event<>> onKnotColorized;
   engine::FreshOnCopy<Event<IKnot*>> onKnotSelected;
+  // With the pressed knot, before the press cuts or clears anything: the
+  // moment the board is as it was before this stroke.
+  engine::FreshOnCopy<Event<IKnot*>> onStrokeStarting;
   // With the knot the line last ended at.
   engine::FreshOnCopy<Event<IKnot*>> onKnotDeselected;
   engine::FreshOnCopy<Event<std::shared_ptr<ILine>>> onLineFinished;

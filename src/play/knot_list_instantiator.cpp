@@ -7,6 +7,8 @@
 #include "engine/engine.h"
 #include "engine/rendering.h"
 #include "engine/scene.h"
+#include "engine/widgets.h"
+#include "model/level_problems.h"
 #include "generation/abstract_knot_list_factory.h"
 #include "play/abstract_connection_factory.h"
 #include "play/abstract_knot_factory.h"
@@ -39,6 +41,23 @@ void KnotListInstantiator::OnStart() {
 
 void KnotListInstantiator::ShowKnotList(std::shared_ptr<KnotLIst> l) {
   if (!l) throw std::invalid_argument("ShowKnotList needs a knot list");
+  // A stored level comes from outside; one check here keeps every later
+  // step (the knots, the rods, the win test, the hints) from indexing a
+  // graph that does not hold together.
+  problems = LevelProblems(*l);
+  if (!problems.empty()) {
+    const std::string summary = LevelProblemsSummary(problems);
+    Log::Error("KnotListInstantiator: the level cannot be played: " + summary);
+    if (problemText) {
+      std::string reason = summary;
+      if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+      problemText->text = "This level is damaged and cannot be played.\n\n" + reason + ".";
+      problemText->Object()->SetActive(true);
+    }
+    for (engine::SceneObject* o : hideWhenRefused)
+      if (o) o->SetActive(false);
+    return;
+  }
   list = l;
   Log::Info(AverageDistanceLine(*list));
   engine::PreferenceStore& prefs = GetEngine().Preferences();
@@ -71,6 +90,8 @@ void KnotListInstantiator::InstantiateKnotList(std::shared_ptr<KnotLIst> l, Vect
   Log::Info(AverageDistanceLine(g));
 
   const size_t n = g.knots.size();
+  // Any number of colours can be shown: the table grows to the puzzle's.
+  if (cc) cc->EnsureColors(g.MaxColor());
   knots.assign(n, nullptr);
   lines.assign(n, {});
   knotComponents_.assign(n, nullptr);

@@ -8,6 +8,7 @@
 //
 // World position of knot k: currentOffset + currentScale ⊙ list.knots[k].
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event.h"
@@ -15,6 +16,10 @@
 #include "engine/component.h"
 #include "engine/handlers.h"
 #include "model/knot_list.h"
+
+namespace knotwork::engine {
+class Text;
+}
 
 namespace knotwork {
 
@@ -45,6 +50,14 @@ class KnotListInstantiator : public engine::ComponentOf<KnotListInstantiator> {
   // The puzzle is being made elsewhere (off the frame) and comes through
   // ShowKnotList: start asks the source for nothing.
   bool puzzleArrivesLater = false;
+
+  // Shown, with the reason, when the source hands over a level that cannot
+  // be played (optional).
+  engine::Text* problemText = nullptr;
+  // Hidden then: read-outs and controls that mean nothing without a puzzle.
+  std::vector<engine::SceneObject*> hideWhenRefused;
+  // Why the source's level was refused (empty when it plays).
+  std::vector<std::string> problems;
 
   // Raised after each instantiation with `parent`.
   engine::FreshOnCopy<Event<engine::SceneObject*>> KnotListInstantiated;

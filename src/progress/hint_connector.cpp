@@ -6,11 +6,13 @@
 #include <string>
 
 #include "core/log.h"
+#include "engine/scene.h"
 #include "play/i_connection.h"
 #include "play/i_knot.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
 #include "play/line_behaviour.h"
+#include "play/stroke_history.h"
 
 namespace knotwork {
 
@@ -110,6 +112,8 @@ void HintConnector::Hint() {
   last.SetLine(line);
 
   hintsUsed += 1;
+  // The strokes before the hint cannot be taken back without the hint line.
+  if (auto* history = GetScene().FindObjectOfType<StrokeHistory>()) history->Forget();
   ipc->DispatchKnotColorized();
 }
 

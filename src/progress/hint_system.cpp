@@ -50,7 +50,7 @@ void HintSystem::Save() {
   // Saving before anything was loaded writes what a load would have given,
   // never an empty record over the player's hints.
   const HintsData& d = Data();
-  save_file::Write(FilePath(), Serialize(d));
+  save_file::TryWrite(FilePath(), Serialize(d), "HintSystem.Save");
 }
 
 void HintSystem::Load() {

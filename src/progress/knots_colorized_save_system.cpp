@@ -79,7 +79,7 @@ int KnotsColorizedSaveSystem::BestKnotsColorized(const std::string& name) {
 
 void KnotsColorizedSaveSystem::Save() {
   const KnotsColorizedData& record = Data();
-  save_file::Write(path, Serialize(record));
+  save_file::TryWrite(path, Serialize(record), "KnotsColorizedSaveSystem.Save");
 }
 
 void KnotsColorizedSaveSystem::Load() {

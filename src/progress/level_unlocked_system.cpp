@@ -59,7 +59,7 @@ void LevelUnlockedSystem::Load() {
 
 void LevelUnlockedSystem::Save() {
   const LevelUnlockedData& record = Data();
-  save_file::Write(path, Serialize(record));
+  save_file::TryWrite(path, Serialize(record), "LevelUnlockedSystem.UnlockLevel");
 }
 
 void LevelUnlockedSystem::DeleteLevels() {

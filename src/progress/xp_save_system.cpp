@@ -49,7 +49,7 @@ void XPSaveSystem::SaveXpData() {
   // Only the record class is ever stored; it is the one GetXPData makes.
   const auto* record = dynamic_cast<const XPSystem*>(xpSystem.get());
   if (!record) throw std::logic_error("XPSaveSystem has no XPSystem record to save");
-  save_file::Write(FilePath(), Serialize(record->Data()));
+  save_file::TryWrite(FilePath(), Serialize(record->Data()), "XPSaveSystem.SaveXpData");
 }
 
 IXPSystem& XPSaveSystem::Record() {

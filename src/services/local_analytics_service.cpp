@@ -1,13 +1,20 @@
 #include "services/local_analytics_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/log.h"
 #include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -98,6 +105,37 @@ std::string LocalAnalyticsService::DefaultPrivacyUrl() {
 #endif
 }
 
+namespace {
+// Appends all of `text` or nothing: a write cut short by a full disk is
+// taken back, so the file never ends in half an event.
+void AppendWhole(const std::string& file, const std::string& text) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file);
+  struct stat st {};
+  const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      if (before >= 0 && ::ftruncate(fd, before) != 0) {
+        // Nothing more can be done; the reader skips a damaged last line.
+      }
+      ::close(fd);
+      if (!existed) ::unlink(file.c_str());
+      throw std::system_error(err, std::generic_category(), "cannot write " + file);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+}  // namespace
+
 std::string LocalAnalyticsService::EventsFile() { return engine::DataFolder::Path() + "/analytics.jsonl"; }
 std::string LocalAnalyticsService::OptOutFile() { return engine::DataFolder::Path() + "/analytics.optout"; }
 
@@ -163,11 +201,35 @@ void LocalAnalyticsService::CustomData(const std::string& name, const AnalyticsP
 void LocalAnalyticsService::Flush() {
   if (lines_.empty()) return;
   const std::string file = EventsFile();
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (!out) throw std::runtime_error("cannot open " + file);
-  for (const std::string& line : lines_) out << line << '\n';
-  out.flush();
-  if (!out) throw std::runtime_error("cannot write " + file);
+  std::string text;
+  for (const std::string& line : lines_) text += line + '\n';
+  try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size + text.size() > kMaxEventsFileBytes) {
+      // Rotate: the newest events, up to half the limit, replace the file
+      // atomically, so the log stays bounded and a failed rotation loses
+      // nothing.
+      std::string kept = engine::DataFolder::ReadText(file) + text;
+      const size_t budget = kMaxEventsFileBytes / 2;
+      if (kept.size() > budget) {
+        size_t from = kept.size() - budget;
+        from = kept.find('\n', from - 1);
+        kept = from == std::string::npos ? std::string() : kept.substr(from + 1);
+      }
+      engine::DataFolder::WriteText(file, kept);
+    } else {
+      AppendWhole(file, text);
+    }
+  } catch (const std::exception& e) {
+    // A full disk must not cut short what fired the event: the events stay
+    // queued (a bounded number) and go out with the next flush.
+    if (!flushFailing_) Log::Error(std::string("Could not write analytics events: ") + e.what());
+    flushFailing_ = true;
+    if (lines_.size() > kMaxUnflushed) lines_.erase(lines_.begin(), lines_.end() - kMaxUnflushed);
+    return;
+  }
+  flushFailing_ = false;
   lines_.clear();
 }
 

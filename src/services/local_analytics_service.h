@@ -13,6 +13,7 @@
 // with consent rules, can require some). After an opt-out nothing is
 // recorded, in this run or later ones (the choice is kept in
 // "analytics.optout" in the data folder) until the player opts in again.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ namespace knotwork {
 class LocalAnalyticsService : public IAnalyticsService, public std::enable_shared_from_this<LocalAnalyticsService> {
  public:
   static constexpr const char* kRequiredConsentsKey = "AnalyticsRequiredConsents";
+  // "analytics.jsonl" is rotated before it would pass this size: the newest
+  // events, up to half of it, are kept.
+  static constexpr size_t kMaxEventsFileBytes = 1 << 20;
+  // Events kept in memory while the file cannot be written.
+  static constexpr size_t kMaxUnflushed = 1000;
 
   // The privacy address; empty: our privacy page among the game's assets
   // (DefaultPrivacyUrl).
@@ -65,6 +71,7 @@ class LocalAnalyticsService : public IAnalyticsService, public std::enable_share
   bool started_ = false;
   std::vector<Pending> pending_;
   std::vector<std::string> lines_;  // recorded, not yet flushed
+  bool flushFailing_ = false;
 };
 
 }  // namespace knotwork

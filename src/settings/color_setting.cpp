@@ -27,6 +27,8 @@ void ColorSetting::Initialize() {
 void ColorSetting::ChangeTo() {
   Initialize();
   if (!instantiator) return;
+  // The puzzle may use more colours than the scheme's table was made with.
+  if (colorController && instantiator->list) colorController->EnsureColors(instantiator->list->MaxColor());
   for (engine::SceneObject* o : instantiator->knots) {
     if (!o) continue;
     if (auto* knot = o->GetComponent<KnotBehaviour>()) {

@@ -215,15 +215,77 @@ function spread(st) {
       [2, 1, true, true], 'options kept over a reload');
     await shot(page, 'browser_options_after_reload.png');
 
+    // The database is named after the game.
+    const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+    assert.ok(databases.includes('knotwork') && !databases.includes('/persist'), `databases ${databases}`);
+
+    // A first load of the stored files that fails (the browser's database
+    // answers its first read with an error): the game starts on an empty
+    // store and says so, and what it does then never reaches the stored
+    // progress.
+    {
+      const broken = await ctx.newPage();
+      broken.on('pageerror', (e) => errors.push(e.message));
+      await broken.addInitScript(() => {
+        const open = IDBIndex.prototype.openKeyCursor;
+        let failed = false;
+        IDBIndex.prototype.openKeyCursor = function (...args) {
+          if (!failed) {
+            failed = true;
+            throw new DOMException('the first read fails', 'UnknownError');
+          }
+          return open.apply(this, args);
+        };
+      });
+      await loaded(broken, url);
+      assert.strictEqual(await broken.evaluate(() => Module.knotworkStorage.loadFailed), true);
+      const notice = await broken.evaluate(() => {
+        const n = document.getElementById('storage-notice');
+        return n && getComputedStyle(n).display !== 'none' ? n.textContent : '';
+      });
+      assert.ok(notice.includes('could not be loaded'), `the player is told: "${notice}"`);
+      await shot(broken, 'browser_storage_failed.png');
+      const v = await broken.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
+      assert.strictEqual(v, '', 'nothing was read');
+      // A change and every kind of flush the page makes.
+      await broken.evaluate(() => {
+        Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'], ['E2ERecorded', 'overwritten']);
+        Module._knotwork_flush_storage();
+      });
+      await lib.sleep(3000);
+      await broken.close();
+    }
+    await loaded(page, url);
+    assert.strictEqual(
+      await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded'])),
+      'kept', 'the stored progress outlived the failed load');
+
     // Installed and offline: the service worker answers for the network.
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
       { timeout: 15000 });
     await ctx.setOffline(true);
     const offline = await loaded(page, url);
     assert.ok(offline.state.knots.length > 0, 'the game starts offline');
+    // One cache, of this build; a file that is not there is not answered
+    // with the start page.
+    const cacheNames = await page.evaluate(() => caches.keys());
+    assert.strictEqual(cacheNames.length, 1, `caches ${cacheNames}`);
+    assert.ok(/^knotwork-[0-9a-f]{16}$/.test(cacheNames[0]), `cache ${cacheNames[0]}`);
+    // (Chromium's offline mode may not reach the worker's own fetches: then
+    // the server's 404 is the answer, which is right too.)
+    const missing = await page.evaluate(async () => {
+      try {
+        const r = await fetch('missing.wasm');
+        const body = await r.text();
+        return body.includes('<title>Knotwork</title>') ? 'the start page' : `status ${r.status}`;
+      } catch (e) {
+        return 'failed';
+      }
+    });
+    assert.ok(missing === 'failed' || missing === 'status 404', `a missing file offline: ${missing}`);
     await ctx.setOffline(false);
     assert.deepStrictEqual(errors, [], 'no page errors');
-    console.log('browser: drawn, touched, pinched, kept, options kept, offline');
+    console.log('browser: drawn, touched, pinched, kept, options kept, kept through a failed load, offline');
   } finally {
     await browser.close();
     server.kill('SIGTERM');

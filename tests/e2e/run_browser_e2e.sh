@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser game as the tests need it (optimised, with the debug
 # query) and runs the phone checks on it in headless Chromium.
-#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR [SCRIPT]   (SCRIPT: browser_e2e.js)
+#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR [SCRIPT [ARGS...]]   (SCRIPT: browser_e2e.js; ARGS go to it after the site)
 set -euo pipefail
 src=$1
 out=$2
@@ -13,4 +13,4 @@ cd "$src/tests/e2e"
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund --loglevel=error || npm install --no-audit --no-fund --loglevel=error
 fi
-exec node "$script" "$out/site"
+exec node "$script" "$out/site" "${@:4}"

@@ -1,6 +1,10 @@
 // Preference store, persistent data folder and asset loader.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -189,6 +193,37 @@ TEST_F(StorageTest, MissingOrEscapingAssetsFail) {
     EXPECT_TRUE(load->Bytes().empty()) << name;
   }
   EXPECT_TRUE(log.Contains("Asset not found: nope.bytes"));
+}
+
+// The temporary files of killed writes go at the next start; a running
+// writer's, and files that only look alike, stay.
+TEST_F(StorageTest, StaleTemporaryFilesAreRemovedOthersKept) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const pid_t alive = ::fork();
+  if (alive == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const struct {
+    std::string name;
+    bool stays;
+  } files[] = {
+      {"level.save.tmp-" + std::to_string(dead), false},
+      {"preferences.toml.tmp-" + std::to_string(::getpid()), false},
+      {"level.save.tmp-" + std::to_string(alive), true},
+      {"level.save", true},
+      {"notes.tmp-draft", true},
+      {".tmp-12", true},
+      {"level.save.tmp-12345678901234", true},
+  };
+  for (const auto& f : files) std::ofstream(dir / f.name) << "x";
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir), 2);
+  for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), f.stays) << f.name;
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir / "missing"), 0);
+  ::kill(alive, SIGKILL);
+  ::waitpid(alive, nullptr, 0);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(MakerTest, AFailedRecipeSaysSoAndTryAnotherMakesOneUnderANewName) {
   EXPECT_EQ(ps.maker->failedText->text, "No puzzle came of this one.");
   EXPECT_NE(ps.maker->Failure().find("no puzzle after 1 attempts"), std::string::npos) << ps.maker->Failure();
   EXPECT_EQ(inst().list, nullptr);
-  EXPECT_EQ(StaticLevelDat::level, "cube-3-4-2");
+  EXPECT_EQ(StaticLevelDat::level, RecipeForChoice("cube", 3, 4, 2).Code());
 
   std::vector<std::string> names{StaticLevelDat::level};
   for (int tries = 0; tries < 30 && !inst().list; ++tries) {
@@ -121,7 +121,7 @@ TEST_F(MakerTest, TwoGeneratedPuzzlesAreRecordedUnderTwoNames) {
   Load(Generated(PuzzleShape::Cube, 3, 4));
   const std::string second = StaticLevelDat::level;
   EXPECT_NE(first, second);
-  for (const std::string& name : {first, second}) EXPECT_EQ(name.rfind("cube-3-4-", 0), 0u) << name;
+  for (const std::string& name : {first, second}) EXPECT_EQ(name.rfind("C3-4-", 0), 0u) << name;
 }
 
 }  // namespace

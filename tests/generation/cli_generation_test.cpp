@@ -87,19 +87,17 @@ TEST(CliGenerate, WritesALevelFileThatSolvesUniquely) {
   EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5 --literal").out)["count"], loose);
 }
 
-// A damaged 48-knot torus (a neighbour listed one way only, which the fast
-// count refuses) with two colours on open ground: the step-by-step search
-// would list half a million solutions. The step bound ends it with one line
-// instead of a count.
-TEST(CliGenerate, SolveGivesUpOnADamagedTorusAfterItsSteps) {
-  const auto file = (Scratch() / "damaged_torus.bytes").string();
-  const auto text = (Scratch() / "damaged_torus.json").string();
+// A 48-knot torus with two colours on open ground has half a million
+// solutions: counting them all runs for seconds in either search. The step
+// bound ends it with one line instead of a count.
+TEST(CliGenerate, SolveGivesUpOnAnOpenTorusAfterItsSteps) {
+  const auto file = (Scratch() / "open_torus.bytes").string();
+  const auto text = (Scratch() / "open_torus.json").string();
   auto json = nlohmann::json::parse(Cli("lattice torus 3 1 4 12 0").out);
   ASSERT_EQ(json["knots"].size(), 48u);
   for (int k : {0, 25}) json["colors"][k] = 1;
   for (int k : {6, 40}) json["colors"][k] = 2;
   json["direction"][0] = json["direction"][6] = 0;
-  json["connections"][3].push_back(30);
   std::ofstream(text) << json.dump();
   ASSERT_EQ(Cli("pack " + text + " -o " + file).status, 0);
   for (const char* search : {"", " --literal"}) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "core/random.h"
@@ -45,11 +47,90 @@ TEST(PuzzleRecipe, ATableReadsAsItsWords) {
 
 TEST(PuzzleRecipe, TheCodeNamesThePuzzleAndReadsBack) {
   const PuzzleRecipe r = RecipeForChoice("ball", 3, 7, 42);
-  EXPECT_EQ(r.Code(), "ball-3-7-42");
+  EXPECT_EQ(r.Code().substr(0, 7), "S3-7-1A") << r.Code() << ": letter, size, colours, seed 42 in base 32";
+  EXPECT_EQ(r.Code().size(), 9u) << "two check letters";
   EXPECT_EQ(PuzzleRecipe::FromCode(r.Code()), r);
   EXPECT_NE(RecipeForChoice("ball", 3, 7, 43).Code(), r.Code());
-  for (const char* bad : {"ball-3-7", "hexagon-3-7-1", "ball-x-7-1", ""})
-    EXPECT_THROW(PuzzleRecipe::FromCode(bad), std::invalid_argument) << bad;
+  // As people retype it: lower case, O for 0, spaces around.
+  std::string typed = " " + r.Code() + "\n";
+  for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(PuzzleRecipe::FromCode(typed), r);
+  // The long form older level names were written in.
+  EXPECT_EQ(PuzzleRecipe::FromCode("ball-3-7-42"), r);
+}
+
+TEST(PuzzleRecipe, EveryShapesCodeReadsBackWithItsSeed) {
+  const std::uint64_t seeds[] = {0, 1, 31, 32, 999999, 4294967295u, 18446744073709551615u};
+  for (const ShapeOffer& o : ShapeOffers())
+    for (std::uint64_t seed : seeds) {
+      PuzzleRecipe r = RecipeForChoice(o.shape, o.maxSize, o.MaxColors(o.maxSize), 1);
+      r.SetSeed(seed);
+      const PuzzleRecipe back = PuzzleRecipe::FromCode(r.Code());
+      EXPECT_EQ(back, r) << r.Code();
+      EXPECT_EQ(back.Seed(), seed) << r.Code();
+    }
+}
+
+TEST(PuzzleRecipe, ADamagedCodeIsRefusedNeverReadAsAnotherPuzzle) {
+  const std::string good = RecipeForChoice("cube", 4, 6, 123456).Code();
+  std::string swapped = good;
+  std::swap(swapped[5], swapped[6]);
+  // Every code one character off: a wrong letter anywhere is caught.
+  int caught = 0, tried = 0;
+  for (size_t i = 0; i < good.size(); ++i)
+    for (char c : std::string("0123456789ABCDEFGHJKMNPQRSTVWXYZ-")) {
+      if (c == good[i]) continue;
+      std::string bad = good;
+      bad[i] = c;
+      ++tried;
+      try {
+        const PuzzleRecipe r = PuzzleRecipe::FromCode(bad);
+        ADD_FAILURE() << bad << " opens " << r.Code();
+      } catch (const std::invalid_argument&) {
+        ++caught;
+      }
+    }
+  EXPECT_EQ(caught, tried);
+  struct Case {
+    std::string code, says;
+  };
+  const Case cases[] = {
+      {"", "no puzzle code"},
+      {"   ", "not a puzzle code"},
+      {good.substr(0, good.size() - 1), "cut short"},
+      {good.substr(0, 5), "not a puzzle code"},
+      {swapped, "mistyped"},
+      {"C4-6", "not a puzzle code"},
+      {"C4-6-ZZZ?", "not a puzzle code"},
+      {"https://example.invalid/?p=" + good, "not a puzzle code"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Well-formed codes with their right check letters (found by trying all
+  // 1024) that ask for what the game has not got.
+  auto checked = [](const std::string& body) {
+    const std::string alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    for (char a : alphabet)
+      for (char b : alphabet) try {
+          PuzzleRecipe::FromCode(body + a + b);
+          return body + a + b;
+        } catch (const std::invalid_argument& e) {
+          if (std::string(e.what()).find("mistyped") == std::string::npos) return body + a + b;
+        }
+    return body;
+  };
+  all.push_back({checked("Z4-6-1"), "names no shape"});
+  const ShapeOffer& cube = *FindShapeOffer("cube");
+  all.push_back({checked("C9-6-1"), "sizes " + std::to_string(cube.minSize) + " to " + std::to_string(cube.maxSize)});
+  all.push_back({checked("C4-40-1"), "colours on a cube of size 4"});
+  all.push_back({checked("C4-1-1"), "colours on a cube of size 4"});
+  for (const Case& c : all) {
+    try {
+      PuzzleRecipe::FromCode(c.code);
+      ADD_FAILURE() << "'" << c.code << "' was read";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.code << ": " << e.what();
+    }
+  }
 }
 
 TEST(PuzzleRecipe, NonsenseIsRefusedNamingTheArgumentAndItsRange) {

@@ -1,6 +1,9 @@
 // Usage events: the queue before consent, the start-up, opting out, and the
 // local service's file, through real frames of the harness.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -248,6 +251,37 @@ TEST_F(AnalyticsTest, ThePrivacyPageIsOursAndOpensThroughThePlatform) {
   const fs::path page = opened[0].substr(prefix.size());
   EXPECT_EQ(page, fs::path(KNOTWORK_SOURCE_DIR) / "assets" / "privacy.html");
   EXPECT_TRUE(fs::exists(page));
+}
+
+// The events file stays bounded: before it would pass its limit, the newest
+// events (half the limit) replace it, whole lines only.
+TEST_F(AnalyticsTest, TheEventsFileIsRotatedKeepingTheNewestEvents) {
+  const fs::path dir = fs::temp_directory_path() / ("knotwork-analytics-rotate-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const char* saved = std::getenv("KNOTWORK_DATA_DIR");
+  const std::string restore = saved ? saved : "";
+  ::setenv("KNOTWORK_DATA_DIR", dir.c_str(), 1);
+  h.LoadScene(0);
+  h.Step(2);
+  {
+    std::ofstream old(LocalAnalyticsService::EventsFile(), std::ios::binary);
+    for (int i = 0; old.tellp() < static_cast<std::streamoff>(LocalAnalyticsService::kMaxEventsFileBytes - 100); ++i)
+      old << json{{"name", "Old"}, {"parameters", {{"n", i}}}, {"time", "2026-01-01T00:00:00.000Z"}}.dump() << '\n';
+  }
+  for (int i = 0; i < 5; ++i) AnalyticsManager::FireEvent("LevelFinished", {{"LevelName", "Cube_" + std::to_string(i)}});
+  const auto size = fs::file_size(LocalAnalyticsService::EventsFile());
+  EXPECT_LE(size, LocalAnalyticsService::kMaxEventsFileBytes / 2 + 1000);
+  const std::vector<json> lines = Recorded();  // every line parses
+  ASSERT_GT(lines.size(), 100u);
+  EXPECT_EQ(lines.front()["name"], "Old");
+  EXPECT_EQ(lines.back()["parameters"]["LevelName"], "Cube_4");
+  // The oldest went, the newest stayed, in order.
+  EXPECT_GT(lines.front()["parameters"]["n"].get<int>(), 1000);
+  for (size_t i = 1; i + 5 < lines.size(); ++i)
+    EXPECT_EQ(lines[i]["parameters"]["n"].get<int>(), lines[i - 1]["parameters"]["n"].get<int>() + 1);
+  if (restore.empty()) ::unsetenv("KNOTWORK_DATA_DIR");
+  else ::setenv("KNOTWORK_DATA_DIR", restore.c_str(), 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // knotwork-cli lattice / mesh, run as the designer runs them: output,
 // written files, and one-line errors with a non-zero exit.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <unistd.h>
 #include <sys/wait.h>
@@ -136,6 +137,74 @@ TEST_F(Cli, BadArgumentsGiveOneLineAndFail) {
     EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
   }
+}
+
+// Geometry no level or mesh can use: refused before anything is written,
+// with the argument's name and range.
+TEST_F(Cli, NonsenseGeometryIsRefusedWithTheArgumentsRange) {
+  const std::string out = (dir_ / "nonsense.obj").string();
+  const std::pair<const char*, const char*> cases[] = {
+      {"lattice plane 0 3 1", "W must be a whole number from 1 to 100000, not 0"},
+      {"lattice cuboid 2 2 -3 1", "Z must be a whole number from 1 to 100000, not -3"},
+      {"lattice plane 3 3 0", "D must be a number above 0 and at most 1000000, not 0"},
+      {"lattice plane 3 3 nan", "D must be a number above 0 and at most 1000000, not nan"},
+      {"lattice cube 3 inf", "D must be a number above 0 and at most 1000000, not inf"},
+      {"lattice torus 2 -1 4 3 0", "RSMALL must be a number above 0"},
+      {"lattice torus 2 1 2 3 0", "PER_SMALL_CIRCLE must be a whole number from 3 to 100000, not 2"},
+      {"lattice torus 2 1 4 3 1e30", "OFFSET_RADIANS must be a number from -1000 to 1000, not 1e+30"},
+      {"lattice prism 3 2 1", "CIRCUMFERENCE must be a whole number from 3"},
+      {"lattice cylinder 3 4 1 nan", "HEIGHT_DISTANCE must be a number above 0"},
+      {"lattice ball 3 -2", "RADIUS must be a number above 0"},
+      {"lattice octahedron 0 1", "HEIGHT must be a whole number from 1"},
+      {"lattice plane 3 3 1e39", "D is out of range: 1e39 (a number above 0 and at most 1000000)"},
+      {"mesh pyramid 3 1e7 -o X", "D must be a number above 0 and at most 1000000, not 1e+07"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::string a = args;
+    if (auto at = a.find(" X"); at != std::string::npos) a.replace(at + 1, 1, out);
+    const CliResult r = Call(a);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out.find("wrote"), std::string::npos) << args;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// Standard output on a full device: every printing command fails with one
+// line instead of passing off a truncated result.
+TEST_F(Cli, AFullStandardOutputFailsEveryCommand) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string level = (dir_ / "plane.bytes").string();
+  ASSERT_EQ(Call("generate plane 5 5 1 colorize=true timeOut=1000 minimumLength=3 fullColor=true --seed 4 -o " + level).status, 0);
+  for (const std::string& args : std::vector<std::string>{"lattice plane 3 2 1", "lattice cube 4 1", "lattice plane 3 2 1 -o " + (dir_ / "l.bytes").string(),
+                                 "mesh cube 3 1 -o " + (dir_ / "c.obj").string(), "dump " + level, "info " + level,
+                                 "solve " + level, "generate plane 3 3 1 --seed 4", "--help"}) {
+    const fs::path err = dir_ / "err.txt";
+    const int status = std::system((cli_ + " " + args + " >/dev/full 2>" + err.string()).c_str());
+    const std::string e = ReadFile(err);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << args;
+    EXPECT_EQ(e, "knotwork-cli: cannot write standard output: No space left on device\n") << args;
+  }
+}
+
+// A full disk while writing a mesh leaves the old file as it was and no
+// temporary file behind.
+TEST_F(Cli, AMeshWrittenToAFullDiskLeavesTheOldFileWhole) {
+  const fs::path small = dir_ / "small";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const fs::path obj = small / "cube.obj";
+  ASSERT_EQ(Call("mesh cube 2 1 -o " + obj.string()).status, 0);
+  const std::string old = ReadFile(obj);
+  const CliResult r = Call("mesh torus 10 3 200 200 0 -o " + obj.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + obj.string()), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(obj), old);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(small)) ++files;
+  EXPECT_EQ(files, 1u);
+  ::umount2(small.c_str(), MNT_DETACH);
 }
 
 }  // namespace
