@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/play_scene.h"
+#include "game/tutorial_scene.h"
 
 namespace knotwork::game {
 
@@ -10,6 +11,7 @@ void RegisterScenes(engine::Engine& engine) {
     CurrentPlayScene() = PlayScene{};
     SetUpPlayScene(scene, PlaySceneSettings(), &CurrentPlayScene());
   });
+  engine.RegisterScene(kTutorialSceneBuildIndex, "Tutorial", [](engine::Scene& s) { SetUpTutorialScene(s, &CurrentTutorialScene()); });
 }
 
 }  // namespace knotwork::game

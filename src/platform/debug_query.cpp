@@ -20,6 +20,7 @@
 #include "play/knot_list_instantiator.h"
 #include "play/mesh_connection.h"
 #include "play/static_level_dat.h"
+#include "tutorial/tutorial_manager.h"
 #include "settings/audio_settings.h"
 #include "settings/background_setting.h"
 #include "settings/color_setting.h"
@@ -149,6 +150,14 @@ std::string DebugState(const engine::Engine& engine, int64_t frame, float pixelR
   KnotListInstantiator* inst = scene.FindObjectOfType<KnotListInstantiator>();
   const InputController2* input = scene.FindObjectOfType<InputController2>();
   if (cam) out += ",\"background\":" + Rgb(cam->backgroundColor);
+  if (cam) {
+    const Vector3 p = cam->GetTransform().Position();
+    out += ",\"camera\":{\"x\":" + Num(p.x) + ",\"y\":" + Num(p.y) + ",\"z\":" + Num(p.z) +
+           ",\"fieldOfView\":" + Num(cam->fieldOfView) + "}";
+  }
+  // The running tutorial step (-1 before the first), while a tutorial runs.
+  if (const TutorialManager* tm = TutorialManager::manager; tm && tm->Object() && &tm->GetScene() == &scene)
+    out += ",\"tutorialStep\":" + std::to_string(tm->currentTutorial);
   out += Settings(scene, screen);
 
   out += Interface(scene, screen.y);

@@ -1,12 +1,13 @@
 // knotwork: the game in a desktop window.
 //
 //   knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]
+//            [--tutorial]
 //
 // Starts the play scene on a puzzle made by the shape's generating factory
 // (plane, cube, cuboid, prism, cylinder, ball, torus, pyramid, octahedron);
 // with no arguments, a small cube. --code opens the puzzle a code names
 // (shown on the play screen and the win card), the same as the browser's
-// ?p=CODE.
+// ?p=CODE. --tutorial opens the tutorial instead.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/play_scene.h"
 #include "game/time_trial.h"
 #include "game/scenes.h"
+#include "game/tutorial_scene.h"
 #include "generation/recipe.h"
 #include "platform/app.h"
 #ifdef KNOTWORK_DEBUG_QUERY
@@ -32,6 +34,7 @@ using namespace knotwork;
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: knotwork [--shape NAME] [--size N] [--colors N] [--recipe WORDS] [--code CODE] [--daily] [--trial] [--window WxH] [--fps N]\n"
+               "                [--tutorial]\n"
                "  --shape   plane, cube, cuboid, prism, cylinder, ball, torus, pyramid or octahedron (cube)\n"
                "  --size    the shape's main count: knots per edge, rings or layers (the shape's usual)\n"
                "  --colors  colours to link (the usual for the size)\n"
@@ -40,7 +43,8 @@ void Usage(std::FILE* to) {
                "  --daily   today's daily puzzle (the same for everyone, from the date in UTC)\n"
                "  --trial   a time trial: puzzles of the chosen shape against a three-minute clock\n"
                "  --window  window size in points (540x960)\n"
-               "  --fps     frames per second at most where the display sets no pace (60)\n");
+               "  --fps     frames per second at most where the display sets no pace (60)\n"
+               "  --tutorial  start with the tutorial\n");
 }
 
 bool ParseInt(const char* s, int lo, int hi, int& out) {
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
   play.generator.size = 0;  // the shape's usual ones unless asked for
   play.generator.colors = 0;
   platform::AppOptions options;
+  int firstScene = game::kPlaySceneBuildIndex;
   bool trial = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -86,6 +91,10 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
+    }
+    if (a == "--tutorial") {
+      firstScene = game::kTutorialSceneBuildIndex;
+      continue;
     }
     if (a == "--trial") {
       trial = true;
@@ -130,7 +139,7 @@ int main(int argc, char** argv) {
 
   if (trial) game::CurrentTimeTrial().Start(game::PuzzleShapeName(play.generator.shape));
   options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-  options.firstScene = game::kPlaySceneBuildIndex;
+  options.firstScene = firstScene;
   platform::App app;
   if (!app.Start(options)) {
     std::fprintf(stderr, "knotwork: no window with OpenGL ES 3 here (see the lines above)\n");

@@ -123,6 +123,34 @@ std::vector<Step> Steps(Icon icon) {
       fill(b);
       break;
     }
+    case Icon::SwipeRight: {
+      // An arrow to the right with a fingertip at its tail.
+      Shape a = Stroke({{0.34f, 0.5f}, {0.7f, 0.5f}}, 0.1f);
+      a.Add(Polygon{{0.96f, 0.5f}, {0.7f, 0.3f}, {0.7f, 0.7f}});
+      a.Add(Circle({0.2f, 0.5f}, 0.13f));
+      fill(a);
+      break;
+    }
+    case Icon::SwipeUp: {
+      // An arrow upwards with a fingertip at its foot.
+      Shape a = Stroke({{0.5f, 0.3f}, {0.5f, 0.66f}}, 0.1f);
+      a.Add(Polygon{{0.5f, 0.04f}, {0.3f, 0.3f}, {0.7f, 0.3f}});
+      a.Add(Circle({0.5f, 0.8f}, 0.13f));
+      fill(a);
+      break;
+    }
+    case Icon::Pinch: {
+      // Two fingertips drawing together along a diagonal, arrows between.
+      Shape p;
+      p.Add(Circle({0.16f, 0.84f}, 0.12f));
+      p.Add(Circle({0.84f, 0.16f}, 0.12f));
+      p.Add(Stroke({{0.26f, 0.74f}, {0.4f, 0.6f}}, 0.08f));
+      p.Add(Stroke({{0.74f, 0.26f}, {0.6f, 0.4f}}, 0.08f));
+      p.Add(Polygon{{0.48f, 0.52f}, {0.3f, 0.56f}, {0.44f, 0.7f}});
+      p.Add(Polygon{{0.52f, 0.48f}, {0.7f, 0.44f}, {0.56f, 0.3f}});
+      fill(p);
+      break;
+    }
     case Icon::Dot:
     case Icon::Count:
       fill(poly(Circle({0.5f, 0.5f}, 0.42f, 64)));
@@ -138,7 +166,8 @@ Shape Placed(const Shape& unit, float x, float y, float size) {
 }
 
 constexpr std::string_view kNames[] = {"star", "star outline", "lock", "tick", "hand", "hint", "back", "settings",
-                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot", "undo", "share"};
+                                       "close", "restart", "next", "play", "music", "sound", "menu", "dot", "undo", "share",
+                                       "swipe right", "swipe up", "pinch"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Icon::Count),
               "every Icon needs a name: add it to kNames in enum order");
 

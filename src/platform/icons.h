@@ -11,6 +11,7 @@ namespace knotwork::platform {
 enum class Icon : int {
   Star, StarOutline, Lock, Tick, Hand, Hint, Back, Settings,
   Close, Restart, Next, Play, Music, Sound, Menu, Dot, Undo, Share,
+  SwipeRight, SwipeUp, Pinch,
   Count
 };
 

@@ -16,6 +16,7 @@
 #include "game/play_scene.h"
 #include "game/time_trial.h"
 #include "game/scenes.h"
+#include "game/tutorial_scene.h"
 #include "platform/app.h"
 #include "platform/web_storage.h"
 #include "services/ads_initializer.h"
@@ -84,7 +85,8 @@ void Tick() {
     platform::AppOptions options;
     options.assetsFolder = "/assets";
     options.registerScenes = [](engine::Engine& e) { game::RegisterScenes(e); };
-    options.firstScene = game::kPlaySceneBuildIndex;
+    // ?tutorial=1 opens the tutorial.
+    options.firstScene = Query("tutorial") == "1" ? game::kTutorialSceneBuildIndex : game::kPlaySceneBuildIndex;
     app = std::make_unique<platform::App>();
     app->onFirstFrame = [](platform::App&) { EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); }); };
     if (!app->Start(options)) {

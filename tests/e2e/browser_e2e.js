@@ -58,6 +58,8 @@ async function touchLine(cdp, points, ratio) {
 }
 
 // Two fingers moving apart from `centre` (CSS pixels).
+// Two fingers moving together (or apart), distances in CSS pixels.
+const pinch = (cdp, centre, from, to) => pinchOut(cdp, centre, from, to);
 async function pinchOut(cdp, centre, from, to) {
   const pts = (d) => [{ x: centre[0] - d, y: centre[1], id: 1 }, { x: centre[0] + d, y: centre[1], id: 2 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: pts(from) });
@@ -67,6 +69,43 @@ async function pinchOut(cdp, centre, from, to) {
   }
   await lib.sleep(60);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A fresh phone (3x pixels) opening the tutorial plays it through by touch
+// alone: swipes to turn and tilt, a pinch to zoom out, strokes and taps on
+// the knots.
+async function playTutorial(browser, url) {
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url + '?tutorial=1');
+  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
+  const cdp = await ctx.newCDPSession(page);
+  const ratio = (await state(page)).pixelRatio;
+  const path2 = (from, delta, moves) => {
+    const pts = [];
+    for (let i = 0; i <= moves; i++) pts.push([from[0] + delta[0] * i / moves, from[1] + delta[1] * i / moves]);
+    return pts;
+  };
+  const final = await lib.playTutorial({
+    readState: () => state(page),
+    shot: (name) => shot(page, `browser_tutorial_${name}.png`),
+    gesture: async (kind, st) => {
+      // Low on the screen, below the cube: a finger there turns the view.
+      const low = [st.width * 0.5, st.height * 0.82];
+      if (kind === 'turn') return touchLine(cdp, path2([low[0] - 120 * ratio, low[1]], [240 * ratio, 0], 16), ratio);
+      if (kind === 'tilt') return touchLine(cdp, path2(low, [0, -70 * ratio], 10), ratio);
+      const centre = [st.width * 0.5 / ratio, st.height * 0.5 / ratio];
+      return pinch(cdp, centre, 140, 50);
+    },
+    stroke: (pts) => touchLine(cdp, lib.linePointsBetween(pts, 4), ratio),
+    tap: (p) => touchLine(cdp, [p], ratio),
+  });
+  assert.deepStrictEqual(errors, [], 'no page errors in the tutorial');
+  console.log(`tutorial: finished by touch on a phone; now in scene ${final.scene}`);
+  await ctx.close();
 }
 
 function spread(st) {
@@ -91,6 +130,7 @@ function spread(st) {
     args: ['--enable-unsafe-swiftshader'] });
   try {
     await lib.waitFor('the server', async () => (await fetch(url)).ok, 10000);
+    await playTutorial(browser, url);
     const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true });
     // Every buzz the game asks for, recorded (headless Chromium has no

@@ -225,7 +225,61 @@ async function optionsKept() {
   }
 }
 
+// The tutorial by mouse, keys and wheel, from its first step to the switch
+// to the menu, a screenshot of every step kept.
+async function playTutorial() {
+  const dir = lib.tempDir('knotwork-desktop-');
+  const stateFile = path.join(dir, 'state.json');
+  const xvfb = await startXvfb();
+  const env = {
+    ...process.env, DISPLAY: xvfb.display, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null',
+    KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
+    KNOTWORK_DATA_DIR: path.join(dir, 'data'),
+  };
+  const game = spawn(bin, ['--tutorial', '--window', '540x960'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  game.stdout.on('data', (d) => { log += d; });
+  game.stderr.on('data', (d) => { log += d; });
+  const readState = () => JSON.parse(fs.readFileSync(stateFile, 'utf8'));
+  try {
+    await lib.waitFor('the first drawn frame', () => readState().frame >= 10, 60000);
+    const wid = xdotool(xvfb.display, ['search', '--sync', '--name', 'Knotwork']).split('\n')[0];
+    const mouse = (x, y) => ['mousemove', '--window', wid, String(Math.round(x)), String(Math.round(y))];
+    const final = await lib.playTutorial({
+      readState: async () => readState(),
+      shot: async (name) => screenshot(xvfb.display, wid, path.join(artifacts, `desktop_tutorial_${name}.png`)),
+      gesture: async (kind) => {
+        if (kind === 'zoom') xdotool(xvfb.display, ['windowfocus', wid, ...mouse(270, 480), 'click', '4', 'sleep', '0.1']);
+        else {
+          const key = kind === 'turn' ? 'a' : 's';
+          xdotool(xvfb.display, ['windowfocus', wid, 'keydown', key, 'sleep', '0.3', 'keyup', key]);
+        }
+      },
+      stroke: async (pts) => {
+        const cmd = [...mouse(...pts[0]), 'sleep', '0.08', 'mousedown', '1', 'sleep', '0.08'];
+        for (const p of pts.slice(1)) {
+          // Several moves per knot step, as a hand moves.
+          cmd.push(...mouse(...p), 'sleep', '0.05');
+        }
+        cmd.push('sleep', '0.08', 'mouseup', '1', 'sleep', '0.08');
+        xdotool(xvfb.display, cmd);
+      },
+      tap: async (p) => xdotool(xvfb.display, [...mouse(...p), 'sleep', '0.08', 'click', '1', 'sleep', '0.08']),
+    });
+    console.log(`tutorial: finished by mouse, keys and wheel; now in scene ${final.scene}`);
+  } catch (e) {
+    console.error(log);
+    throw e;
+  } finally {
+    game.kill('SIGTERM');
+    await lib.sleep(300);
+    xvfb.proc.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 (async () => {
+  await playTutorial();
   const busy = load(Number(process.env.KNOTWORK_E2E_LOAD || 0));
   process.on('exit', () => busy.forEach((p) => p.kill('SIGKILL')));
   try {

@@ -139,6 +139,16 @@ function linePoints(state, pathIds, perStep = 4) {
   return pts;
 }
 
+// The same path with `perStep` points on each leg (a finger's moves).
+function linePointsBetween(points, perStep) {
+  const pts = [points[0]];
+  for (let i = 1; i < points.length; i++)
+    for (let s = 1; s <= perStep; s++)
+      pts.push([points[i - 1][0] + (points[i][0] - points[i - 1][0]) * s / perStep,
+        points[i - 1][1] + (points[i][1] - points[i - 1][1]) * s / perStep]);
+  return pts;
+}
+
 // Every knot of the stored line is on a drawn line of its colour (end
 // knots show their colour from the start, so colour alone does not tell).
 function lineColoured(state, line) {
@@ -296,8 +306,67 @@ async function changeOptions(io, steps) {
   await waitFor('the sheet closed', async () => !(await io.readState()).settings.optionsOpen);
 }
 
+// Plays the tutorial scene through by input alone, one step after the
+// other, and keeps a screenshot of every step as it is shown.
+//   io.readState(): the current debug state
+//   io.gesture(kind, state): 'turn', 'tilt' or 'zoom' once, as this
+//     platform's player would do it
+//   io.stroke(points), io.tap(point): drawable pixels
+//   io.shot(name): a screenshot into the artifacts
+// The drawing steps work on colour 1's line: its first three knots, the
+// whole line, a cut at its second knot, the line again, then a tap on its
+// first end knot removes it.
+async function playTutorial(io) {
+  const step = async () => (await io.readState()).tutorialStep;
+  const waitStep = (n, what) => waitFor(`tutorial step ${n} (${what})`, async () => (await step()) === n, 6000);
+  let st = await waitFor('the tutorial', async () => {
+    const s = await io.readState();
+    return s.tutorialStep === 0 && s.knots.length > 0 && s.frame >= 10 ? s : null;
+  }, 60000);
+  const line = st.solution.find((l) => l.color === 1).path;
+  const gestures = ['turn', 'tilt', 'zoom'];
+  for (let i = 0; i < gestures.length; i++) {
+    await sleep(400);
+    await io.shot(`step${i + 1}_${gestures[i]}`);
+    for (let tries = 0; (await step()) === i; tries++) {
+      if (tries > 12) throw new Error(`the ${gestures[i]} step never ended`);
+      await io.gesture(gestures[i], await io.readState());
+      await sleep(200);
+    }
+    await waitStep(i + 1, gestures[i]);
+  }
+  const strokeThrough = async (ids, next, what) => {
+    await sleep(700);  // the hand is on its way along the knots
+    await io.shot(`step${next}_${what}`);
+    await io.stroke(linePoints(await io.readState(), ids, 1));
+    await waitStep(next, what);
+  };
+  const tapOn = async (id, next, what, done = () => waitStep(next, what)) => {
+    await sleep(400);
+    await io.shot(`step${next}_${what}`);
+    const k = (await io.readState()).knots.find((x) => x.id === id);
+    await io.tap([k.x, k.y]);
+    await done();
+  };
+  await strokeThrough(line.slice(0, 3), 4, 'colour_knots');
+  await strokeThrough(line.slice(2), 5, 'whole_line');
+  await tapOn(line[1], 6, 'cut_back');
+  await strokeThrough(line.slice(1), 7, 'line_again');
+  const drawn = (s) => line.every((id) => s.knots.find((k) => k.id === id).inLine);
+  if (!drawn(await io.readState())) throw new Error('the whole line should be drawn before it is removed');
+  // The last step asks for the main menu: the scene changes, or, where no
+  // menu scene is registered, the tutorial stays on that step.
+  await tapOn(line[0], 8, 'remove_line', () => waitFor('the switch to the menu', async () => {
+    const s = await io.readState();
+    return s.scene !== 'Tutorial' || s.tutorialStep === 8;
+  }, 6000));
+  await sleep(500);
+  await io.shot('after');
+  return io.readState();
+}
+
 module.exports = {
-  emptySpot, easiestLine, drawLine, changeOptions, framesLater, knotBox,
+  emptySpot, easiestLine, drawLine, playTutorial, changeOptions, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
-  linePoints, lineColoured,
+  linePoints, linePointsBetween, lineColoured,
 };

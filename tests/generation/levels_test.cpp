@@ -84,9 +84,11 @@ TEST(LevelPacks, OnePackPerShapeInMenuOrderWithAWellFormedChain) {
       listed.insert(p.levels[i].name + ".bytes");
     }
   }
-  // Nothing shipped that the manifest does not name.
+  // Nothing shipped that the manifest does not name, but the tutorial's own
+  // puzzle, which its scene opens by name and no pack lists.
   for (const auto& entry : fs::directory_iterator(kShipped))
-    if (entry.path().extension() == ".bytes") EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
+    if (entry.path().extension() == ".bytes" && entry.path().filename() != "Tutorial.bytes")
+      EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
 }
 
 class ShippedPackTest : public ::testing::TestWithParam<std::string> {};
