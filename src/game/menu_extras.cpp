@@ -120,6 +120,8 @@ void MenuExtrasController::OnStart() {
   // Back on the menu, a time trial is over: what is played from here is
   // not part of it unless the trial page starts one.
   CurrentTimeTrial() = TimeTrialRun{};
+  // Nor does a code opened before choose what the menu's own entries make.
+  PlaySceneSettings().generator.code.clear();
   ShowDaily();
 }
 

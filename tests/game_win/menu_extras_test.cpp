@@ -116,6 +116,14 @@ TEST_F(MenuExtrasGame, TheDailyPuzzleOpensFromTheMenuAndItsWinShowsThereWithTheS
   EXPECT_NE(Cell(shape, "Best"), "-");
   EXPECT_NE(CurrentMenuExtras().statsFoot->text.find("Daily streak  1 day"), std::string::npos)
       << CurrentMenuExtras().statsFoot->text;
+
+  // Endless afterwards makes its own puzzle, not the daily one again.
+  TapOn("Close Page");
+  TapOn("Endless");
+  TapOn("Play", 1);
+  WaitForPlay();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(StaticLevelDat::level, DailyCode(TodayUtc()));
 }
 
 TEST_F(MenuExtrasGame, ACodeTypedOnTheKeypadOrTheKeyboardOpensItsPuzzleAndABadOneSaysWhy) {
