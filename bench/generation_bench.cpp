@@ -9,6 +9,7 @@
 //
 //   build/release/bench/generation_bench --benchmark_filter=Generate
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,7 +47,9 @@ std::unique_ptr<AbstractKnotListFactory> Plane(int size, int colours) {
   auto f = std::make_unique<PlaneKnotListFactory>();
   f->width = f->heigth = size;
   f->distance = 1;
-  f->timeOut = 1000;
+  // The colorizer needs more tries the more knots it must cover: 1000 never
+  // fills a 20 x 20 grid, 10000 does at the first attempt.
+  f->timeOut = std::max(1000, 25 * size * size);
   f->minimumLength = 3;
   f->colorize = f->minimizeColor = f->fullColor = f->OnlyOneSolution = true;
   f->minimumColors = colours;
@@ -140,23 +143,39 @@ const std::vector<Preset>& Presets() {
       {"plane 5x5 (5 colours)", [] { return Plane(5, 5); }},
       {"plane 7x7 (7 colours)", [] { return Plane(7, 7); }},
       {"plane 9x9 (8 colours)", [] { return Plane(9, 8); }},
+      {"plane 12x12 (12 colours)", [] { return Plane(12, 12); }},
+      {"plane 15x15 (15 colours)", [] { return Plane(15, 15); }},
+      {"plane 20x20 (20 colours)", [] { return Plane(20, 20); }},
+      {"plane 30x30 (30 colours)", [] { return Plane(30, 30); }},
       {"cube 3 (4-6 colours)", [] { return Cube(3, 4, 6); }},
       {"cube 4 (5-7 colours)", [] { return Cube(4, 5, 7); }},
       {"cube 5 (12-14 colours)", [] { return Cube(5, 12, 14); }},
       {"cube 5 (14-16 colours)", [] { return Cube(5, 14, 16); }},
+      {"cube 6 (19-22 colours)", [] { return Cube(6, 19, 22); }},
+      {"cube 8 (38-42 colours)", [] { return Cube(8, 38, 42); }},
       {"cuboid 3x4x5 (7-10 colours)", [] { return Cuboid(3, 4, 5, 7, 10); }},
       {"torus 4x8 (4-6 colours)", [] { return Torus(4, 8, 4, 6); }},
       {"torus 6x12 (9-11 colours)", [] { return Torus(6, 12, 9, 11); }},
+      {"torus 8x16 (16-19 colours)", [] { return Torus(8, 16, 16, 19); }},
       {"prism 6x5 (4 colours)", [] { return Prism(6, 5, 4); }},
       {"cylinder 8x6 (6 colours)", [] { return Cylinder(8, 6, 6); }},
       {"ball 2 (at most 6 colours)", [] { return Ball(2, 6); }},
       {"ball 3 (at most 10 colours)", [] { return Ball(3, 10); }},
+      {"ball 4 (at most 16 colours)", [] { return Ball(4, 16); }},
       {"pyramid 4 (at most 6 colours)", [] { return Stacked<PyramidKnotListFactory>(4, 6); }},
       {"pyramid 5 (at most 8 colours)", [] { return Stacked<PyramidKnotListFactory>(5, 8); }},
       {"octahedron 3 (at most 5 colours)", [] { return Stacked<OctahedonKnotListFactory>(3, 5); }},
       {"octahedron 4 (at most 8 colours)", [] { return Stacked<OctahedonKnotListFactory>(4, 8); }},
   };
   return presets;
+}
+
+// The process's peak resident memory so far; run one case per process
+// (--benchmark_filter) to read it per case.
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -185,9 +204,13 @@ void BM_Generate(benchmark::State& state, const Preset* preset) {
   state.counters["p90_ms"] = Percentile(ms, 0.9);
   state.counters["attempts"] = attempts.empty() ? 0 : total / attempts.size();
   state.counters["attempts_median"] = Percentile(attempts, 0.5);
+  state.counters["rss_MB"] = PeakRssMb();
 }
 
 // --- The uniqueness check on unique puzzles -------------------------------------
+
+// Distinct puzzles per preset for the per-puzzle checks.
+constexpr int kPuzzles = 21;
 
 // Unique puzzles of a preset, made once.
 const std::vector<KnotLIst>& UniquePuzzles(const Preset& preset, int count) {
@@ -205,23 +228,28 @@ const std::vector<KnotLIst>& UniquePuzzles(const Preset& preset, int count) {
 
 // What the factories run: the exact count, with the puzzle as the hint.
 void BM_UniquenessCheck(benchmark::State& state, const Preset* preset) {
-  const auto& puzzles = UniquePuzzles(*preset, 12);
+  const auto& puzzles = UniquePuzzles(*preset, kPuzzles);
   size_t i = 0;
   std::vector<double> ms;
+  double memo = 0;
   for (auto _ : state) {
     const KnotLIst& l = puzzles[i++ % puzzles.size()];
     const auto start = std::chrono::steady_clock::now();
     SolutionCounter counter(Solver::KnotListToMinimalBoard(l), true, &l);
     benchmark::DoNotOptimize(counter.CountUpTo(2));
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    memo = std::max(memo, counter.MemoBytes() / 1048576.0);
   }
   state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["p90_ms"] = Percentile(ms, 0.9);
+  state.counters["memo_MB"] = memo;
+  state.counters["rss_MB"] = PeakRssMb();
 }
 
 // The step-by-step search, FindNSolutions(2), on the same puzzles. Only where
 // it finishes in reasonable time; the note lists the rest.
 void BM_FindNSolutions2(benchmark::State& state, const Preset* preset) {
-  const auto& puzzles = UniquePuzzles(*preset, 12);
+  const auto& puzzles = UniquePuzzles(*preset, kPuzzles);
   size_t i = 0;
   std::vector<double> ms;
   for (auto _ : state) {
@@ -239,7 +267,7 @@ void BM_FindNSolutions2(benchmark::State& state, const Preset* preset) {
 // Steps of the step-by-step search per second on a large board: a unique
 // 9 x 9 plane (81 knots, 8 colours) and a unique cube of size 5 (98 knots).
 void BM_SolveStep(benchmark::State& state, const Preset* preset) {
-  const KnotLIst& l = UniquePuzzles(*preset, 12).front();
+  const KnotLIst& l = UniquePuzzles(*preset, kPuzzles).front();
   const MinimalBoard board = Solver::KnotListToMinimalBoard(l);
   auto solver = std::make_unique<Solver>(board, true);
   constexpr int kBatch = 1 << 20;
@@ -266,14 +294,19 @@ const Preset* Find(const std::string& prefix) {
 [[maybe_unused]] const bool registered = [] {
   for (const auto& p : Presets()) {
     const std::string name = p.name;
-    const bool slow = name.rfind("cube 5", 0) == 0 || name.rfind("torus 6x12", 0) == 0;
+    // At least 21 puzzles everywhere; more where they are quick.
+    const bool slow = name.rfind("cube 5", 0) == 0 || name.rfind("cube 6", 0) == 0 ||
+                      name.rfind("cube 8", 0) == 0 || name.rfind("torus 6x12", 0) == 0 ||
+                      name.rfind("torus 8x16", 0) == 0 || name.rfind("ball 4", 0) == 0 ||
+                      name.rfind("plane 15", 0) == 0 || name.rfind("plane 20", 0) == 0 ||
+                      name.rfind("plane 30", 0) == 0;
     benchmark::RegisterBenchmark(("Generate/" + name).c_str(), BM_Generate, &p)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(slow ? 12 : 60);
+        ->Iterations(slow ? kPuzzles : 60);
     if (name.rfind("cylinder", 0) == 0) continue;  // no uniqueness check
     benchmark::RegisterBenchmark(("UniquenessCheck/" + name).c_str(), BM_UniquenessCheck, &p)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(slow ? 12 : 48);
+        ->Iterations(slow ? kPuzzles : 63);
   }
   // The literal search finishes on these in seconds at most; on cube 5 and
   // torus 6x12 it runs for minutes per puzzle.

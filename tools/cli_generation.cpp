@@ -1,5 +1,5 @@
 // knotwork-cli generate SHAPE ARGS… [FIELD=VALUE…] [--seed N] [-o FILE.bytes] [--log]
-// knotwork-cli solve FILE [--max N] [--no-rules]
+// knotwork-cli solve FILE [--max N] [--no-rules] [--literal] [--max-steps N]
 //
 // `generate` runs the shape's recipe: the lattice arguments are those of
 // `lattice`, in the builder's order, and every other designer-set field of
@@ -8,7 +8,10 @@
 // `--seed` seeds the shared random source so a designer can reproduce a
 // puzzle; without it every run differs, as in the game.
 //
-// `solve` asks the uniqueness solver for up to N solutions of a level file.
+// `solve` counts up to N solutions of a level file with the uniqueness check
+// the generators use; `--literal` runs the step-by-step search instead and
+// lists the solutions it finds. Either search stops after `--max-steps`
+// steps with "gave up after N steps" rather than a count it cannot vouch for.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "core/random.h"
 #include "generation/factory_support.h"
 #include "generation/recipe.h"
+#include "generation/solution_counter.h"
 #include "generation/solver.h"
 #include "knot_list_json.h"
 #include "model/knot_list_save_system.h"
@@ -119,28 +123,65 @@ std::string IntsJson(const std::vector<int>& v) {
   return out + "]";
 }
 
+// A damaged file can make either search run for minutes; this many steps
+// take about a second.
+constexpr long long kDefaultMaxSteps = 20'000'000;
+
+std::string GaveUp(long long steps) {
+  return "gave up after " + std::to_string(steps) + " steps (raise --max-steps to search further)";
+}
+
+std::string ListedSolutions(const MinimalBoard& board, bool rules, int max, long long maxSteps) {
+  Solver solver(board, rules);
+  solver.maxSteps = maxSteps;
+  const auto solutions = solver.FindNSolutions(max);
+  if (solver.gaveUp) throw CommandError(GaveUp(solver.stepsTaken));
+  std::string out = "{\"count\": " + std::to_string(solutions.size()) + ", \"solutions\": [";
+  for (size_t i = 0; i < solutions.size(); ++i)
+    out += std::string(i ? ", " : "") + "{\"colors\": " + IntsJson(solutions[i].colors) +
+           ", \"direction\": " + IntsJson(solutions[i].direction) + "}";
+  return out + "]}\n";
+}
+
 void RegisterSolve(CLI::App& app) {
-  CLI::App* cmd = app.add_subcommand("solve", "Search a level file's solutions with the uniqueness solver");
+  CLI::App* cmd = app.add_subcommand("solve", "Count a level file's solutions (1 = unique)");
   auto path = std::make_shared<std::string>();
   auto max = std::make_shared<int>(2);
   auto noRules = std::make_shared<bool>(false);
+  auto literal = std::make_shared<bool>(false);
+  auto maxSteps = std::make_shared<long long>(kDefaultMaxSteps);
   cmd->add_option("FILE", *path, "a level file")->required();
-  cmd->add_option("--max", *max, "stop after this many solutions (default 2)");
+  cmd->add_option("--max", *max, "stop after this many solutions (default 2)")->check(CLI::NonNegativeNumber);
   cmd->add_flag("--no-rules", *noRules, "let lines touch themselves (the solver without OnlyShortest)");
-  cmd->callback([path, max, noRules] {
+  cmd->add_flag("--literal", *literal, "run the step-by-step search and list the solutions it finds");
+  cmd->add_option("--max-steps", *maxSteps,
+                  "give up after this many search steps (default " + std::to_string(kDefaultMaxSteps) +
+                      ", 0 = never)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->callback([path, max, noRules, literal, maxSteps] {
     const KnotLIst list = ReadLevelFile(*path);
     // The solver indexes the graph freely and sizes its tables by colour
     // number: a damaged graph is refused with its reason first. (A stored
     // solution is not needed: finding one is what the solver is for.)
     if (const auto problems = GraphProblems(list); !problems.empty())
       throw CommandError(*path + ": not a valid level: " + LevelProblemsSummary(problems));
-    Solver solver(Solver::KnotListToMinimalBoard(list), !*noRules);
-    const auto solutions = solver.FindNSolutions(*max);
-    std::string out = "{\"count\": " + std::to_string(solutions.size()) + ", \"solutions\": [";
-    for (size_t i = 0; i < solutions.size(); ++i)
-      out += std::string(i ? ", " : "") + "{\"colors\": " + IntsJson(solutions[i].colors) +
-             ", \"direction\": " + IntsJson(solutions[i].direction) + "}";
-    out += "]}\n";
+    const MinimalBoard board = Solver::KnotListToMinimalBoard(list);
+    if (board.colorPoints.empty()) throw CommandError(*path + " has no coloured ends to join");
+    std::string out;
+    if (*literal) {
+      out = ListedSolutions(board, !*noRules, *max, *maxSteps);
+    } else {
+      try {
+        SolutionCounter counter(board, !*noRules, &list);
+        counter.maxSteps = *maxSteps;
+        const int count = counter.CountUpTo(*max);
+        if (counter.GaveUp()) throw CommandError(GaveUp(counter.steps));
+        out = "{\"count\": " + std::to_string(count) + "}\n";
+      } catch (const UnsupportedBoard&) {
+        // Odd neighbour lists: only the step-by-step search knows the count.
+        out = ListedSolutions(board, !*noRules, *max, *maxSteps);
+      }
+    }
     std::fputs(out.c_str(), stdout);
   });
 }

@@ -36,9 +36,16 @@ int LastAttemptCount() { return lastAttempts; }
 
 bool HasSecondSolution(const KnotLIst& list) {
   // Exactly what Solver::FindNSolutions(2) decides, without its hundreds of
-  // millions of steps on the larger shapes.
-  SolutionCounter counter(Solver::KnotListToMinimalBoard(list), true, &list);
-  return counter.CountUpTo(2) > 1;
+  // millions of steps on the larger shapes. Boards the counter does not
+  // cover (never a lattice of ours) go to the step-by-step search.
+  const MinimalBoard board = Solver::KnotListToMinimalBoard(list);
+  try {
+    SolutionCounter counter(board, true, &list);
+    return counter.CountUpTo(2) > 1;
+  } catch (const UnsupportedBoard&) {
+    Solver solver(board, true);
+    return solver.FindNSolutions(2).size() > 1;
+  }
 }
 
 std::string FloatText(float value) {

@@ -17,10 +17,15 @@
 // target, colour after colour — has an uncoloured neighbour that passes the
 // free-connection test. With the memory replaced by that test, which
 // solutions exist depends only on the knots entered, so this search may skip
-// what cannot lead to a solution (a colour whose two ends are cut apart) and
-// remember colour by colour what it has already counted.
+// what cannot lead to a solution (a colour whose two ends are cut apart, two
+// colours that both need one open knot), count regions that no longer share
+// an open knot apart, and remember what it has already counted.
+//
+// The argument needs every connection listed once at both its knots and
+// distinct ends; boards without that (only a damaged file gives them) are
+// refused with UnsupportedBoard, and the callers ask the Solver instead.
 #include <cstdint>
-#include <unordered_map>
+#include <stdexcept>
 #include <vector>
 
 #include "generation/flat_graph.h"
@@ -28,30 +33,79 @@
 
 namespace knotwork {
 
-struct BitsHash {
-  size_t operator()(const std::vector<uint64_t>& bits) const {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (uint64_t w : bits) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 31;
-    return static_cast<size_t>(h);
-  }
+// A board whose count this search cannot promise to match: a neighbour
+// listed twice or only one way, a knot next to itself, or two colours
+// sharing an end. Generated lattices never have these; a damaged level file
+// may, and then the step-by-step Solver is the one to ask.
+class UnsupportedBoard : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
 };
 
 class SolutionCounter {
  public:
-  // Same board and rule choice as the Solver constructor; throws what it
-  // throws. A known solution (the generated puzzle itself) as `hint` makes a
-  // second solution turn up sooner; it does not change the count.
-  SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint = nullptr);
+  // The memo's default budget: a counter never holds more than this.
+  static constexpr size_t kDefaultMemoBytes = size_t{64} << 20;
 
-  // min(limit, number of solutions Solver::FindNSolutions would count).
+  // Same board and rule choice as the Solver constructor; throws what it
+  // throws, and UnsupportedBoard for the boards above. A known solution (the
+  // generated puzzle itself) as `hint` makes a second solution turn up
+  // sooner; it does not change the count. The memo of counted positions
+  // never grows past `memoBytes`; when full it forgets the cheapest ones,
+  // which costs time, never correctness.
+  SolutionCounter(const MinimalBoard& board, bool OnlyShortest, const KnotLIst* hint = nullptr,
+                  size_t memoBytes = kDefaultMemoBytes);
+
+  // min(limit, number of solutions Solver::FindNSolutions would count), for
+  // every limit >= 0; or -1 when maxSteps ran out first (see GaveUp).
   int CountUpTo(int limit);
 
-  // Search effort of the last count, for benchmarks.
+  // Bounds the search: after this many steps CountUpTo gives up (0: never).
+  long long maxSteps = 0;
+  bool GaveUp() const { return gaveUp_; }
+
+  // Steps that may split the open knots look for a knot two colours both
+  // need once at least this many knots are open (below, the walk costs more
+  // than it saves). Any value gives the same counts.
+  int bottleneckOpenKnots = 64;
+
+  // Search effort and memo size of the last count, for benchmarks.
   long long steps = 0;
+  size_t MemoBytes() const { return memo_.Bytes(); }
 
  private:
-  int Route(int c);
-  int Extend(int c, int k, bool entered);
+  // Counts already known, keyed by (colour about to be routed, entered
+  // knots). A fixed-budget table of sets of four slots: a full set gives up
+  // the entry nearest the leaves (highest colour), whose count is quickest
+  // to find again. Grows by doubling up to the budget, so small boards stay
+  // small.
+  class Memo {
+   public:
+    void Reset(int words, size_t budgetBytes);
+    void Clear();
+    // The stored count, or -1.
+    long long Find(int colour, const uint64_t* key) const;
+    void Store(int colour, const uint64_t* key, long long count);
+    size_t Bytes() const { return table_.size() * sizeof(uint64_t); }
+
+   private:
+    size_t Slot(int colour, const uint64_t* key) const;
+    void Grow();
+    void Insert(int colour, const uint64_t* key, uint64_t stored);
+    int words_ = 1;
+    size_t stride_ = 2;     // words per entry: header, then the key
+    size_t maxEntries_ = 0;
+    size_t entries_ = 0;    // slots in the table
+    size_t used_ = 0;
+    std::vector<uint64_t> table_;  // header 0 = empty, else colour << 32 | count
+  };
+
+  long long Route(int c);
+  long long Extend(int c, int k, bool entered);
+  bool OutOfSteps();
+  bool SharedBottleneck(int first, int head, const uint64_t* region);
+  std::vector<int> disc_, low_, subtreeEnd_, treeParent_, cuts_;
+  std::vector<std::pair<int, int>> dfsStack_, needs_;
   bool FollowingColoursAskTheRule(int c);
   bool Routable(int c, int at);
   void Enter(int k);
@@ -64,16 +118,20 @@ class SolutionCounter {
   const uint64_t* FloodComponent(int seed);
   std::vector<uint64_t> closedBase_;  // next to a lasting low knot
   bool MayCut(int c, int t);
+  bool SplitsAround(int t);
+  int OpenKnots() const;
   bool LineCanFinish(int c, int head);
   int headMultiplicity(int head, int m) const;
   void NearLine(int c, int k, int delta);
   std::vector<uint64_t> lineNear_;   // per colour: knots next to its line
-  std::vector<int> lineNearCount_;
-  std::vector<int> laterEndNear_;
+  std::vector<uint16_t> lineNearCount_;
+  std::vector<int> laterEndNear_;   // per knot: the highest colour of an end next to it
   std::vector<uint64_t> ringBits_;  // per knot: the knots at most two steps away
-  static constexpr int kMaxWords = 16;
   static constexpr int kMaxDegree = 32;
-  std::vector<int> hint_;  // per knot: the next knot of its line in the hint    // per knot: the highest colour of an end next to it
+  std::vector<int> hint_;  // per knot: the next knot of its line in the hint
+  // Scratch bit sets, words_ each: the current line's region and usable
+  // knots, the cut test's region, front and growth.
+  std::vector<uint64_t> region_, usable_, cutRegion_, cutFront_, cutGrown_;
   std::vector<int> lowNeighbours_;  // neighbours whose free count is below 2
   std::vector<int> lastingLow_;     // of those, the ones that stay low
   std::vector<char> isTarget_;
@@ -84,7 +142,8 @@ class SolutionCounter {
   detail::FlatGraph graph_;
   bool rules_;
   int colours_;
-  int limit_ = 2;
+  long long limit_ = 2;
+  bool gaveUp_ = false;
   std::vector<int> start_, target_;  // 1-based colours
   std::vector<int> colors_;
   std::vector<int> free_;
@@ -101,7 +160,10 @@ class SolutionCounter {
   bool Connected(int a, int b);
   // Entered knots as a bit set, the key of the per-colour memory.
   std::vector<uint64_t> occupied_;
-  std::vector<std::unordered_map<std::vector<uint64_t>, uint8_t, BitsHash>> memo_;
+  Memo memo_;
+  // Per colour: still to be counted in the current group, and whether its
+  // two ends are neighbours.
+  std::vector<char> active_, endsAdjacent_;
 };
 
 }  // namespace knotwork

@@ -196,6 +196,11 @@ void Solver::ResumePastSolution() {
 std::vector<KnotLIst> Solver::FindNSolutions(int n) {
   std::vector<KnotLIst> solutions;
   while (true) {
+    if (maxSteps > 0 && stepsTaken >= maxSteps && static_cast<int>(solutions.size()) < n) {
+      gaveUp = true;
+      break;
+    }
+    ++stepsTaken;
     if (SolveStep() == nullptr || static_cast<int>(solutions.size()) >= n) break;
     if (IsFinished()) {
       solutions.push_back(list);  // a deep copy: every array is copied

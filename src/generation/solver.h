@@ -73,7 +73,12 @@ class Solver {
   Solver(const Solver&) = delete;
   Solver& operator=(const Solver&) = delete;
 
+  // Stops after n solutions, or after maxSteps steps when that is set: then
+  // gaveUp is true and the list holds what was found so far.
   std::vector<KnotLIst> FindNSolutions(int n);
+  long long maxSteps = 0;  // 0: search until exhausted
+  long long stepsTaken = 0;
+  bool gaveUp = false;
   std::vector<KnotLIst> Solve();
   std::vector<KnotLIst> Solve(const std::function<void(int, int)>& action);
   // The working list after one search step, or nullptr once the search is exhausted.

@@ -1,17 +1,18 @@
 #include "progress/start_tutorial_scene.h"
 
 #include "engine/engine.h"
+#include "settings/preference_keys.h"
 
 namespace knotwork {
 
 void StartTutorialScene::OnStart() {
-  engine::PreferenceStore& prefs = GetEngine().Preferences();
-  if (prefs.HasKey("TutorialPlayed")) {
+  engine::PreferenceStore& store = GetEngine().Preferences();
+  if (store.HasKey(prefs::kTutorialPlayed)) {
     GetEngine().LoadScene(mainScene);
     return;
   }
-  prefs.SetInt("TutorialPlayed", 1);
-  prefs.Flush();
+  store.SetInt(prefs::kTutorialPlayed, 1);
+  store.Flush();
   GetEngine().LoadScene(tutorialScene);
 }
 

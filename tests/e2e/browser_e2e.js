@@ -150,7 +150,8 @@ async function wholeGame(browser, home) {
   const levels = async () => Object.fromEntries((await state(page)).levels.map((l) => [l.level, l]));
   await page.goto(home);
   await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
-  await scene('Tutorial');  // where a first start begins
+  // A fresh profile starts in the tutorial; Skip leaves it for the menu.
+  await scene('Tutorial');
   await tap('Skip');
   await scene('Menu');
   await shot(page, 'browser_menu_first_start.png');

@@ -215,7 +215,8 @@ async function wholeGame() {
   const levelsOf = (st) => Object.fromEntries(st.levels.map((l) => [l.level, l]));
   let first = '', second = '';
   await run(async ({ press, scene, io, shot, key }) => {
-    await scene('Tutorial');  // where a first start begins
+    // A fresh profile starts in the tutorial; Skip leaves it for the menu.
+    await scene('Tutorial');
     await press('Skip');
     await scene('Menu');
     await press('Allow');  // the statistics question of a first start

@@ -71,14 +71,42 @@ TEST(CliGenerate, WritesALevelFileThatSolvesUniquely) {
   EXPECT_NE(g.out.find("wrote"), std::string::npos);
   const CliRun s = Cli("solve " + file);
   ASSERT_EQ(s.status, 0) << s.err;
-  const auto json = nlohmann::json::parse(s.out);
+  EXPECT_EQ(nlohmann::json::parse(s.out)["count"], 1);
+  // The step-by-step search agrees and lists the solution.
+  const CliRun listed = Cli("solve " + file + " --literal");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const auto json = nlohmann::json::parse(listed.out);
   EXPECT_EQ(json["count"], 1);
   ASSERT_EQ(json["solutions"].size(), 1u);
   EXPECT_EQ(json["solutions"][0]["colors"].size(), 26u);
   EXPECT_EQ(json["solutions"][0]["direction"].size(), 26u);
   // --max and --no-rules.
   EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --max 0").out)["count"], 0);
-  EXPECT_GE(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5").out)["count"].get<int>(), 1);
+  const int loose = nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5").out)["count"];
+  EXPECT_GE(loose, 1);
+  EXPECT_EQ(nlohmann::json::parse(Cli("solve " + file + " --no-rules --max 5 --literal").out)["count"], loose);
+}
+
+// A 48-knot torus with two colours on open ground has half a million
+// solutions: counting them all runs for seconds in either search. The step
+// bound ends it with one line instead of a count.
+TEST(CliGenerate, SolveGivesUpOnAnOpenTorusAfterItsSteps) {
+  const auto file = (Scratch() / "open_torus.bytes").string();
+  const auto text = (Scratch() / "open_torus.json").string();
+  auto json = nlohmann::json::parse(Cli("lattice torus 3 1 4 12 0").out);
+  ASSERT_EQ(json["knots"].size(), 48u);
+  for (int k : {0, 25}) json["colors"][k] = 1;
+  for (int k : {6, 40}) json["colors"][k] = 2;
+  json["direction"][0] = json["direction"][6] = 0;
+  std::ofstream(text) << json.dump();
+  ASSERT_EQ(Cli("pack " + text + " -o " + file).status, 0);
+  for (const char* search : {"", " --literal"}) {
+    const CliRun s = Cli("solve " + file + search + " --max 100000000 --max-steps 200000");
+    EXPECT_NE(s.status, 0) << search;
+    EXPECT_EQ(s.out, "") << search;
+    EXPECT_NE(s.err.find("gave up after 200000 steps"), std::string::npos) << search << "\n" << s.err;
+    EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << search;
+  }
 }
 
 TEST(CliGenerate, TorusOffsetInRadiansBuildsTheLatticesTorus) {

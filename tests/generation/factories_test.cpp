@@ -17,6 +17,7 @@
 #include "generation/plane_knot_list_factory.h"
 #include "generation/prisma_knot_list_factory.h"
 #include "generation/pyramid_knot_list_factory.h"
+#include "generation/solution_counter.h"
 #include "generation/solver.h"
 #include "generation/sphere_knot_list_factory.h"
 #include "generation/torus_knot_list_factory.h"
@@ -152,6 +153,102 @@ TEST(Factories, EveryReturnedPuzzleKeepsTheFactorysPromises) {
         Solver solver(Solver::KnotListToMinimalBoard(*list), true);
         EXPECT_EQ(solver.FindNSolutions(2).size(), 1u) << what;
       }
+    }
+  }
+}
+
+// The larger level presets of every generating shape: what the uniqueness
+// check lets through has one solution by the step-by-step search too, where
+// that search finishes within its step budget (it needs minutes on the
+// largest), and by the fast count.
+TEST(Factories, LargerPresetsAreUniqueByBothSearches) {
+  auto box = [](auto& f, int minimum, int maximum) {
+    f.timeoutNumber = 1000;
+    f.minimumLength = 3;
+    f.colorize = f.combineColors = f.OnlyOneSolution = true;
+    f.minimumColors = minimum;
+    f.maximumColors = maximum;
+  };
+  const std::pair<const char*, std::function<std::unique_ptr<AbstractKnotListFactory>()>> presets[] = {
+      {"plane 9x9", [] {
+         auto f = std::make_unique<PlaneKnotListFactory>();
+         f->width = f->heigth = 9;
+         f->distance = 1;
+         f->timeOut = 2025;
+         f->minimumLength = 3;
+         f->colorize = f->minimizeColor = f->fullColor = f->OnlyOneSolution = true;
+         f->minimumColors = 8;
+         return f;
+       }},
+      {"cube 4", [&] {
+         auto f = std::make_unique<CubeKnotListFactory>();
+         f->size = 4;
+         f->distance = 1;
+         box(*f, 5, 7);
+         return f;
+       }},
+      {"cuboid 3x4x5", [&] {
+         auto f = std::make_unique<CuboidFactory>();
+         f->width = 3, f->heigth = 4, f->length = 5;
+         f->distance = 1;
+         box(*f, 7, 10);
+         return f;
+       }},
+      {"torus 4x8", [&] {
+         auto f = std::make_unique<TorusKnotListFactory>();
+         f->knotsPerSmallCircle = 4, f->knotsPerBigCircle = 8;
+         f->radiusBigCircle = 3, f->radiusSmallCircle = 1;
+         box(*f, 4, 6);
+         return f;
+       }},
+      {"ball 3", [] {
+         auto f = std::make_unique<SphereKnotListFactory>();
+         f->gridSize = 3;
+         f->radius = 2;
+         f->timeoutNumber = 1000;
+         f->minimumLength = 3;
+         f->colorize = f->minimizeColor = f->OnlyOneSolution = true;
+         f->maxColors = 10;
+         return f;
+       }},
+      {"prism 6x5", [] {
+         auto f = std::make_unique<PrismaKnotListFactory>();
+         f->circumference = 6, f->heigth = 5;
+         f->distance = 1;
+         f->colorize = f->minimizeColor = f->fullColor = f->OnlyOneSolution = true;
+         f->minimumColors = 4;
+         return f;
+       }},
+      {"pyramid 5", [] {
+         auto f = std::make_unique<PyramidKnotListFactory>();
+         f->heigth = 5;
+         f->distance = 1;
+         f->colorize = f->combineColors = f->fullColors = f->OnlyOneSolution = true;
+         f->maxColors = 8;
+         return f;
+       }},
+      {"octahedron 4", [] {
+         auto f = std::make_unique<OctahedonKnotListFactory>();
+         f->heigthOneSide = 4;
+         f->distance = 1;
+         f->colorize = f->combineColors = f->fullColors = f->OnlyOneSolution = true;
+         f->maxColors = 8;
+         return f;
+       }},
+  };
+  for (const auto& [name, make] : presets) {
+    auto factory = make();
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      Random::Seed(seed);
+      LogCapture quiet;
+      const auto list = factory->CreateKnotList();
+      const std::string what = std::string(name) + " seed " + std::to_string(seed);
+      const MinimalBoard board = Solver::KnotListToMinimalBoard(*list);
+      EXPECT_EQ(SolutionCounter(board, true, list.get()).CountUpTo(3), 1) << what;
+      Solver solver(board, true);
+      solver.maxSteps = 20'000'000;
+      const auto solutions = solver.FindNSolutions(2);
+      if (!solver.gaveUp) EXPECT_EQ(solutions.size(), 1u) << what;
     }
   }
 }
