@@ -485,6 +485,13 @@ void SetUpMainMenu(engine::Scene& s, MainMenu* out) {
   m.message = kit::Label(s, "Message", notice, kit::Stretch(20), "", 46);
   notice->SetActive(false);
 
+  // The options behind the gear in the top right corner, as in play: the
+  // choices are stored here and the play scene applies them.
+  // The menu's back key rests while the sheet is open (Escape closes the sheet).
+  OptionsScreenLinks optionLinks;
+  optionLinks.pauseWhileOpen.push_back(controller);
+  AddOptionsScreen(s, optionLinks);
+
   // The first start asks about play statistics here, the first screen.
   AddConsentPrompt(s);
 
