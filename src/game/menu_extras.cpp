@@ -33,6 +33,7 @@ using kit::Place;
 
 constexpr size_t kMaxCodeLength = 20;
 constexpr float kBarHeight = 190;
+constexpr float kStatsRow = 75;  // of the statistics table
 
 std::string IconOf(const std::string& shape) {
   if (shape == "sphere") return "ball";
@@ -119,6 +120,8 @@ void MenuExtrasController::OnStart() {
   // Back on the menu, a time trial is over: what is played from here is
   // not part of it unless the trial page starts one.
   CurrentTimeTrial() = TimeTrialRun{};
+  // Nor does a code opened before choose what the menu's own entries make.
+  PlaySceneSettings().generator.code.clear();
   ShowDaily();
 }
 
@@ -257,8 +260,8 @@ void MenuExtrasController::OpenStatsPage() {
   const DailyRecord daily = DailyRecord::Load();
   const std::int64_t today = TodayUtc();
   parts.statsTable->text = "Levels solved  " + std::to_string(solved) + " of " + std::to_string(levels);
-  parts.statsFoot->text = "Daily streak  " + Days(daily.Streak(today)) + "   (best " + Days(daily.Best()) + ")\n" +
-                          "Daily puzzles solved  " + std::to_string(daily.Solved()) + "\n" +
+  parts.statsFoot->text = "Daily streak  " + Days(daily.Streak(today)) + "\nBest streak  " + Days(daily.Best()) +
+                          "\nDaily puzzles solved  " + std::to_string(daily.Solved()) + "\n" +
                           "Hints used  " + std::to_string(record.HintsUsed());
   ShowPage(parts.statsPage);
 }
@@ -283,13 +286,19 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
   auto* c = root->AddComponent<MenuExtrasController>();
   c->menu = menu;
   MenuExtras& m = c->parts;
+  // Where a part goes upright and side by side; the menu switches them.
+  auto arrange = [menu](SceneObject* o, const Place& portrait, const Place& landscape) {
+    auto* rt = o->GetComponent<engine::RectTransform>();
+    kit::Apply(rt, portrait);
+    if (menu) menu->arrangement.push_back({rt, portrait, landscape});
+  };
 
   // The bar: the foot of an upright screen, under the packs side by side.
   m.bar = s.CreateObject("Play More", root);
   const Place portrait{{0, 0}, {1, 0}, {0.5f, 0}, {-80, kBarHeight}, {0, 30}};
   const Place landscape{{0, 0}, {0.5f, 0}, {0.5f, 0}, {-60, kBarHeight}, {0, 30}};
   kit::Placed(m.bar, portrait);
-  if (menu) menu->arrangement.push_back({m.bar->GetComponent<engine::RectTransform>(), portrait, landscape});
+  arrange(m.bar, portrait, landscape);
   m.dailyButton = BarTile(s, m.bar, 0, 4, "Daily", "Daily", "star", &m.dailyDetail);
   m.codeButton = BarTile(s, m.bar, 1, 4, "Code", "Code", "share", nullptr);
   m.trialButton = BarTile(s, m.bar, 2, 4, "Time Trial", "Time trial", "next", nullptr);
@@ -301,12 +310,18 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
 
   // The code page: what is typed, why it opens nothing, the keypad, "Open".
   m.codePage = Page(s, root, "Code Page", "Puzzle code", c);
+  // Side by side: the field, the reason and "Open" on the left, the keypad
+  // on the right.
   SceneObject* field = kit::Panel(s, "Typed Code", m.codePage, {{0, 1}, {1, 1}, {0.5f, 1}, {-120, 170}, {0, -230}}, kit::kCard);
+  arrange(field, {{0, 1}, {1, 1}, {0.5f, 1}, {-120, 170}, {0, -230}}, {{0, 1}, {0.45f, 1}, {0.5f, 1}, {-80, 170}, {0, -230}});
   m.codeTyped = kit::Label(s, "Code", field, kit::Stretch(20), "", 84);
   m.codeProblem = kit::Label(s, "Problem", m.codePage, kit::TopBand(415, 180, 50), "", 42,
                              engine::Color{1.0f, 0.55f, 0.5f, 1});
+  arrange(m.codeProblem->Object(), kit::TopBand(415, 180, 50), {{0, 1}, {0.45f, 1}, {0.5f, 1}, {-80, 200}, {0, -420}});
   SceneObject* pad = s.CreateObject("Keypad", m.codePage);
   kit::Placed(pad, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 6 * 150.0f}, {0, -610}});
+  arrange(pad, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 6 * 150.0f}, {0, -610}},
+          {{0.45f, 1}, {1, 1}, {0.5f, 1}, {-60, 6 * 150.0f}, {0, -160}});
   constexpr int kPadColumns = 7;
   const int keys = static_cast<int>(std::strlen(kCodeKeys));
   for (int i = 0; i <= keys; ++i) {
@@ -325,20 +340,24 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
   }
   m.codeOpen = kit::TextButton(s, "Open Code", m.codePage, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {560, 160}, {0, -1550}},
                                "Open", 68, kit::kAccent, kit::kInk, "play");
+  arrange(m.codeOpen->Object(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {560, 160}, {0, -1550}},
+          {{0.225f, 1}, {0.225f, 1}, {0.5f, 1}, {560, 160}, {0, -680}});
   m.codeOpen->onPress.Add([c] { c->OpenCode(); });
 
   // The time trial page: the shapes, each with its best run.
   m.trialPage = Page(s, root, "Time Trial Page", "Time trial", c);
   kit::Label(s, "About", m.trialPage, kit::TopBand(200, 90, 60), "Solve as many as you can in 3:00", 44, kit::kDim);
   SceneObject* shapes = s.CreateObject("Shapes", m.trialPage);
-  kit::Placed(shapes, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 3 * 300.0f}, {0, -320}});
+  kit::Placed(shapes, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 3 * 250.0f}, {0, -320}});
+  arrange(shapes, {{0, 1}, {1, 1}, {0.5f, 1}, {-40, 3 * 250.0f}, {0, -320}},
+          {{0.2f, 1}, {0.8f, 1}, {0.5f, 1}, {0, 3 * 250.0f}, {0, -300}});
   const auto& offers = ShapeOffers();
   for (size_t i = 0; i < offers.size(); ++i) {
     const int col = static_cast<int>(i % 3), row = static_cast<int>(i / 3);
-    SceneObject* o = kit::Panel(s, "Trial " + offers[i].shape, shapes, kit::Cell(col, row, 3, 300, {-24, 276}), kit::kButton);
+    SceneObject* o = kit::Panel(s, "Trial " + offers[i].shape, shapes, kit::Cell(col, row, 3, 250, {-24, 232}), kit::kButton);
     auto* b = o->AddComponent<engine::Button>();
     b->targetGraphic = o->GetComponent<engine::Image>();
-    SceneObject* glyph = kit::Panel(s, "Icon", o, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {110, 110}, {0, -24}}, kit::kText,
+    SceneObject* glyph = kit::Panel(s, "Icon", o, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {90, 90}, {0, -18}}, kit::kText,
                                     IconOf(offers[i].shape).c_str());
     glyph->GetComponent<engine::Image>()->raycastTarget = false;
     kit::Label(s, "Title", o, {{0, 0}, {1, 0}, {0.5f, 0}, {-8, 50}, {0, 66}}, offers[i].title, 42);
@@ -350,10 +369,12 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
 
   // The statistics page: one row per shape, then the daily and hint lines.
   m.statsPage = Page(s, root, "Statistics Page", "Statistics", c);
-  SceneObject* table = kit::Panel(s, "Table", m.statsPage,
-                                  {{0, 1}, {1, 1}, {0.5f, 1}, {-60, 90.0f * (offers.size() + 2) + 30}, {0, -210}}, kit::kCard);
+  const float tableHeight = kStatsRow * static_cast<float>(offers.size() + 2) + 30;
+  SceneObject* table = kit::Panel(s, "Table", m.statsPage, {{0, 1}, {1, 1}, {0.5f, 1}, {-60, tableHeight}, {0, -210}}, kit::kCard);
+  arrange(table, {{0, 1}, {1, 1}, {0.5f, 1}, {-60, tableHeight}, {0, -210}},
+          {{0, 1}, {0.62f, 1}, {0.5f, 1}, {-60, tableHeight}, {0, -210}});
   table->GetComponent<engine::Image>()->raycastTarget = false;
-  m.statsTable = kit::Label(s, "Summary", table, kit::TopBand(0, 90), "", 46);
+  m.statsTable = kit::Label(s, "Summary", table, kit::TopBand(0, kStatsRow), "", 46);
   struct Column {
     const char* name;
     const char* heading;
@@ -363,7 +384,7 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
                             {"Won", "Won", 0.5f, 0.63f}, {"Best", "Fastest", 0.63f, 0.83f}, {"Trial", "Trial", 0.83f, 0.98f}};
   auto addRow = [&](const std::string& name, float top, const std::string& shapeTitle, engine::Color color) {
     SceneObject* row = s.CreateObject(name, table);
-    kit::Placed(row, kit::TopBand(top, 90));
+    kit::Placed(row, kit::TopBand(top, kStatsRow));
     for (const Column& col : columns) {
       const bool first = std::strcmp(col.name, "Shape") == 0;
       kit::Label(s, col.name, row, {{col.x0, 0}, {col.x1, 1}, {0.5f, 0.5f}, {-8, 0}, {0, 0}},
@@ -371,11 +392,12 @@ MenuExtras& AddMenuExtras(engine::Scene& s, SceneObject* root, MainMenuControlle
                  first ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleCenter);
     }
   };
-  addRow("Heading", 90, "Shape", kit::kDim);
+  addRow("Heading", kStatsRow, "Shape", kit::kDim);
   for (size_t i = 0; i < offers.size(); ++i)
-    addRow("Row " + offers[i].shape, 90.0f * static_cast<float>(i + 2), offers[i].title, kit::kText);
-  m.statsFoot = kit::Label(s, "Daily And Hints", m.statsPage,
-                           kit::TopBand(220 + 90.0f * static_cast<float>(offers.size() + 2) + 30, 220, 60), "", 44);
+    addRow("Row " + offers[i].shape, kStatsRow * static_cast<float>(i + 2), offers[i].title, kit::kText);
+  m.statsFoot = kit::Label(s, "Daily And Hints", m.statsPage, kit::TopBand(240 + tableHeight, 240, 60), "", 44);
+  arrange(m.statsFoot->Object(), kit::TopBand(240 + tableHeight, 240, 60),
+          {{0.62f, 1}, {1, 1}, {0.5f, 1}, {-40, 300}, {0, -260}});
 
   CurrentMenuExtras() = m;
   return c->parts;

@@ -156,6 +156,16 @@ async function wholeGame(browser, home) {
   await scene('Menu');
   await shot(page, 'browser_menu_first_start.png');
   await tap('Allow');  // the statistics question of a first start
+  // The code page by touch: every key a thumb wide (tap checks), a code
+  // that opens nothing says why, and the page closes again.
+  await tap('Code');
+  for (const ch of 'C4-5-K7') await tap(`Key ${ch}`);
+  await tap('Open Code');
+  await shot(page, 'browser_code_page.png');
+  await tap('Close Page');
+  await tap('Time Trial');
+  await shot(page, 'browser_time_trial_page.png');
+  await tap('Close Page');
   await tap('Pack Cube');
   await shot(page, 'browser_menu.png');
   assert.ok((await levels()).Cube_1.open && !(await levels()).Cube_2.open, 'a fresh install opens the first level');

@@ -41,11 +41,11 @@ class MenuExtrasGame : public WinTest {
     PlaySceneSettings() = PlaySceneOptions{};
     CurrentTimeTrial() = TimeTrialRun{};
   }
-  void StartGame() {
+  void StartGame(Vector2Int screen = {1080, 1920}) {
     h.reset();
     NewRun();
     engine::EngineOptions options;
-    options.screenSize = {1080, 1920};
+    options.screenSize = screen;
     options.assetsFolder = kFixtureAssets;
     options.preferencesFile = folder / "preferences.toml";
     h = std::make_unique<engine::Harness>(options);
@@ -116,6 +116,14 @@ TEST_F(MenuExtrasGame, TheDailyPuzzleOpensFromTheMenuAndItsWinShowsThereWithTheS
   EXPECT_NE(Cell(shape, "Best"), "-");
   EXPECT_NE(CurrentMenuExtras().statsFoot->text.find("Daily streak  1 day"), std::string::npos)
       << CurrentMenuExtras().statsFoot->text;
+
+  // Endless afterwards makes its own puzzle, not the daily one again.
+  TapOn("Close Page");
+  TapOn("Endless");
+  TapOn("Play", 1);
+  WaitForPlay();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(StaticLevelDat::level, DailyCode(TodayUtc()));
 }
 
 TEST_F(MenuExtrasGame, ACodeTypedOnTheKeypadOrTheKeyboardOpensItsPuzzleAndABadOneSaysWhy) {
@@ -246,6 +254,39 @@ TEST_F(MenuExtrasGame, StatisticsCountLevelsPerShapeAndHintsUsedAcrossARestart) 
   EXPECT_EQ(Cell("torus", "Best"), "-");
   EXPECT_NE(CurrentMenuExtras().statsFoot->text.find("Hints used  1"), std::string::npos)
       << CurrentMenuExtras().statsFoot->text;
+}
+
+// Every control of every page lies on the screen, upright and side by side
+// (a narrow phone too), and is at least a thumb wide.
+TEST_F(MenuExtrasGame, EveryPageFitsTheScreenInBothOrientations) {
+  for (const Vector2Int screen : {Vector2Int{1080, 1920}, Vector2Int{1170, 2532}, Vector2Int{1920, 1080}}) {
+    StartGame(screen);
+    ASSERT_FALSE(HasFatalFailure());
+    const float thumb = 48.0f * static_cast<float>(std::min(screen.x, screen.y)) / 390.0f;  // 48 points on a phone
+    auto check = [&](const engine::SceneObject* o, const std::string& what) {
+      Vector3 corners[4];
+      o->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+      const Vector2 lo(corners[0]), hi(corners[2]);
+      EXPECT_TRUE(lo.x >= -0.5f && lo.y >= -0.5f && hi.x <= screen.x + 0.5f && hi.y <= screen.y + 0.5f)
+          << what << " leaves the " << screen.x << "x" << screen.y << " screen";
+      EXPECT_GE(std::min(hi.x - lo.x, hi.y - lo.y), thumb * 0.98f) << what << " is too small to tap";
+    };
+    const MenuExtras& m = CurrentMenuExtras();
+    for (engine::Button* b : {m.dailyButton, m.codeButton, m.trialButton, m.statsButton}) check(b->Object(), "a bar tile");
+    TapOn("Code");
+    for (engine::Button* k : m.codeKeys) check(k->Object(), "a key");
+    check(m.codeErase->Object(), "Delete");
+    check(m.codeOpen->Object(), "Open");
+    h->PressKey(engine::Key::Escape);
+    h->Step(2);
+    TapOn("Time Trial");
+    for (engine::Button* b : m.trialShapes) check(b->Object(), "a time trial shape");
+    h->PressKey(engine::Key::Escape);
+    h->Step(2);
+    TapOn("Statistics");
+    check(m.statsFoot->Object(), "the daily and hint lines");
+    check(m.statsTable->Object()->Parent(), "the table");
+  }
 }
 
 // The record on its own: best times kept, and a damaged file moved aside
