@@ -490,6 +490,7 @@ void SetUpMainMenu(engine::Scene& s, MainMenu* out) {
   // The menu's back key rests while the sheet is open (Escape closes the sheet).
   OptionsScreenLinks optionLinks;
   optionLinks.pauseWhileOpen.push_back(controller);
+  optionLinks.pauseWhileOpen.push_back(root->GetComponent<MenuExtrasController>());
   AddOptionsScreen(s, optionLinks);
 
   // The first start asks about play statistics here, the first screen.
