@@ -354,6 +354,10 @@ async function wholeGame(browser, home) {
       { control: 'music', until: (s) => s.musicMuted },
     ]);
     await shot(page, 'browser_options_changed.png');
+    // The last change reaches the store within a second of it, and the
+    // store's copy in the browser's database after that: a sync that has
+    // not started yet is not "done".
+    await lib.framesLater(() => state(page), 90);
     await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
     st = (await loaded(page, puzzleUrl)).state;
     assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
