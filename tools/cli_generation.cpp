@@ -12,6 +12,7 @@
 // the generators use; `--literal` runs the step-by-step search instead and
 // lists the solutions it finds. Either search stops after `--max-steps`
 // steps with "gave up after N steps" rather than a count it cannot vouch for.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +144,47 @@ std::string ListedSolutions(const MinimalBoard& board, bool rules, int max, long
   return out + "]}\n";
 }
 
+// Colour numbers no knot uses are left out (the others keep their order):
+// their empty entries would make the search join knot 0 to itself.
+MinimalBoard WithoutUnusedColours(MinimalBoard board) {
+  auto& pairs = board.colorPoints;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const Vector2Int& p) { return p.x == p.y; }), pairs.end());
+  return board;
+}
+
+// The board the search runs on. A level with its lines drawn names each
+// colour's start and finish end; a level of end knots only (no line steps
+// at all, as a designer writes a puzzle before solving it) pairs the two
+// knots of each colour, the lower id as the start end. Anything else — a
+// line without an end, a colour with one knot or three — is refused with
+// its reason, never counted as if it were a puzzle.
+MinimalBoard BoardToSolve(const KnotLIst& list, const std::string& path) {
+  const bool endsOnly = std::all_of(list.direction.begin(), list.direction.end(), [](int d) { return d == -1; });
+  if (!endsOnly) {
+    try {
+      return WithoutUnusedColours(Solver::KnotListToMinimalBoard(list));
+    } catch (const std::invalid_argument& e) {
+      throw CommandError(path + ": not a valid level: " + e.what());
+    }
+  }
+  MinimalBoard board;
+  board.points = list.knots;
+  board.connections = list.connections;
+  std::vector<std::vector<int>> knotsOf(list.MaxColor() + 1);
+  for (size_t k = 0; k < list.colors.size(); ++k)
+    if (list.colors[k] > 0) knotsOf[list.colors[k]].push_back(static_cast<int>(k));
+  board.colorPoints.assign(list.MaxColor(), Vector2Int(0, 0));
+  for (int c = 1; c <= list.MaxColor(); ++c) {
+    const auto& ends = knotsOf[c];
+    if (ends.empty()) continue;
+    if (ends.size() != 2)
+      throw CommandError(path + ": not a valid level: colour " + std::to_string(c) + " has " +
+                         std::to_string(ends.size()) + " knot(s) and no lines; a puzzle of end knots needs two");
+    board.colorPoints[c - 1] = Vector2Int(ends[0], ends[1]);
+  }
+  return WithoutUnusedColours(std::move(board));
+}
+
 void RegisterSolve(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand("solve", "Count a level file's solutions (1 = unique)");
   auto path = std::make_shared<std::string>();
@@ -165,7 +207,7 @@ void RegisterSolve(CLI::App& app) {
     // solution is not needed: finding one is what the solver is for.)
     if (const auto problems = GraphProblems(list); !problems.empty())
       throw CommandError(*path + ": not a valid level: " + LevelProblemsSummary(problems));
-    const MinimalBoard board = Solver::KnotListToMinimalBoard(list);
+    const MinimalBoard board = BoardToSolve(list, *path);
     if (board.colorPoints.empty()) throw CommandError(*path + " has no coloured ends to join");
     std::string out;
     if (*literal) {

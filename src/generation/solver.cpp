@@ -1,5 +1,6 @@
 #include "generation/solver.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,23 @@ MinimalBoard Solver::KnotListToMinimalBoard(const KnotLIst& list) {
   board.points = list.knots;
   board.connections = list.connections;
   board.colorPoints.assign(list.MaxColor(), Vector2Int(0, 0));
+  // A pair is only meaningful when its colour's line runs from one start end
+  // to one finish end. Otherwise the missing slot would read as knot 0 and
+  // the search would join the wrong knots (or none) and still report a
+  // count, so such a list is refused with the colour at fault.
+  std::vector<std::array<int, 2>> ends(list.MaxColor() + 1, {0, 0});
+  std::vector<char> used(list.MaxColor() + 1, 0);
+  for (int c : list.colors)
+    if (c > 0) used[c] = 1;
+  for (int e : list.GetEnds()) ++ends.at(list.colors.at(e))[list.direction.at(e) == -1 ? 1 : 0];
+  for (int c = 1; c <= list.MaxColor(); ++c) {
+    const auto [starts, finishes] = ends[c];
+    if (!used[c]) continue;  // an unused colour number keeps (0, 0)
+    if (starts != 1 || finishes != 1)
+      throw std::invalid_argument("colour " + std::to_string(c) + " has " + std::to_string(starts) +
+                                  " start end(s) and " + std::to_string(finishes) +
+                                  " finish end(s); its line must run from one start end to one finish end");
+  }
   for (const auto& pair : list.GetEndPairs())
     board.colorPoints.at(list.colors.at(pair[0]) - 1) = Vector2Int(pair[0], pair[1]);
   return board;

@@ -65,6 +65,8 @@ class Solver {
   // entered carries an extra 10, so it never blocks.
   std::vector<int> freeConnections;
 
+  // Needs every used colour's line drawn from its start end to its finish
+  // end; throws std::invalid_argument naming the colour otherwise.
   static MinimalBoard KnotListToMinimalBoard(const KnotLIst& list);
   static KnotLIst BoardToList(const MinimalBoard& board);
 

@@ -148,6 +148,50 @@ namespace {
 
 void WriteText(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
+// Levels a designer hands to `solve` that are not generator output: the
+// count must be the puzzle's, or the file refused with the colour at fault —
+// never a count of some other pairing of knots.
+TEST(CliSolve, EndsOnlyAndDamagedLinesAreSolvedOrRefusedByColour) {
+  const auto dir = Scratch() / "solve";
+  std::filesystem::create_directories(dir);
+  // A 3 x 2 grid: knots 0 1 2 along the bottom, 3 4 5 above them.
+  const std::string grid =
+      R"("knots": [[0,0,0],[1,0,0],[2,0,0],[0,1,0],[1,1,0],[2,1,0]],
+         "connections": [[1,3],[0,2,4],[1,5],[0,4],[3,5,1],[4,2]])";
+  struct Case {
+    const char* name;
+    const char* colorsAndDirection;
+    int count;            // -1: refused
+    const char* says;     // on refusal
+  };
+  const Case cases[] = {
+      {"ends only", R"("colors": [1,0,1,2,0,2], "direction": [-1,-1,-1,-1,-1,-1])", 1, ""},
+      // Knot 0 belongs to the second colour here: a missing start used to read as knot 0.
+      {"ends only, numbers swapped", R"("colors": [2,0,2,1,0,1], "direction": [-1,-1,-1,-1,-1,-1])", 1, ""},
+      {"an unused colour number", R"("colors": [1,0,1,3,0,3], "direction": [-1,-1,-1,-1,-1,-1])", 1, ""},
+      {"lines drawn, a gap in the numbers", R"("colors": [1,1,1,3,3,3], "direction": [0,1,-1,1,1,-1])", 1, ""},
+      {"a line without a finish end", R"("colors": [1,1,1,2,2,2], "direction": [0,1,-1,1,1,0])", -1,
+       "colour 2 has 1 start end(s) and 0 finish end(s)"},
+      {"three loose knots of one colour", R"("colors": [1,1,1,2,0,0], "direction": [-1,-1,-1,-1,-1,-1])", -1,
+       "colour 1 has 3 knot(s) and no lines"},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir / "level.json", std::string("{") + grid + ", " + c.colorsAndDirection + "}");
+    const CliRun packed = Cli("pack " + (dir / "level.json").string() + " -o " + (dir / "level.bytes").string());
+    ASSERT_EQ(packed.status, 0) << c.name << "\n" << packed.err;
+    for (const char* search : {"", " --literal"}) {
+      const CliRun r = Cli("solve " + (dir / "level.bytes").string() + search);
+      if (c.count >= 0) {
+        ASSERT_EQ(r.status, 0) << c.name << search << "\n" << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["count"], c.count) << c.name << search;
+      } else {
+        EXPECT_NE(r.status, 0) << c.name << search;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << search << "\n" << r.err;
+      }
+    }
+  }
+}
+
 TEST(CliLevels, BuildsAPackIntoLevelFilesAndAManifest) {
   const auto dir = Scratch() / "pack";
   std::filesystem::remove_all(dir);
