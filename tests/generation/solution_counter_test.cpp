@@ -218,14 +218,16 @@ TEST(SolutionCounter, RefusesOneWayAndRepeatedNeighboursAndSharedEnds) {
          l.connections[1].push_back(0);
        }, "twice"},
       {"own neighbour", [](KnotLIst& l) { l.connections[6].push_back(6); }, "its own neighbour"},
-      // Without line steps every colour's start reads as knot 0.
-      {"shared end", [](KnotLIst& l) { std::fill(l.direction.begin(), l.direction.end(), -1); }, "an end twice"},
   };
-  for (const auto& c : cases) {
+  auto puzzle = [] {
     KnotLIst l = Grid(4, 3);
     testing::SetLine(l, 1, {0, 1, 2, 3});
     testing::SetLine(l, 2, {4, 5, 6, 7});
     testing::SetLine(l, 3, {8, 9, 10, 11});
+    return l;
+  };
+  for (const auto& c : cases) {
+    KnotLIst l = puzzle();
     c.damage(l);
     const MinimalBoard board = Solver::KnotListToMinimalBoard(l);
     try {
@@ -237,6 +239,20 @@ TEST(SolutionCounter, RefusesOneWayAndRepeatedNeighboursAndSharedEnds) {
     Solver literal(board, true);
     EXPECT_EQ(detail::HasSecondSolution(l), literal.FindNSolutions(2).size() > 1) << c.name;
   }
+  // Two colours starting at one knot: no list converts to this board, but a
+  // board may be built by hand.
+  MinimalBoard shared = Solver::KnotListToMinimalBoard(puzzle());
+  shared.colorPoints[1].x = shared.colorPoints[0].x;
+  EXPECT_THROW(
+      {
+        try {
+          SolutionCounter counter(shared, true);
+        } catch (const UnsupportedBoard& e) {
+          EXPECT_NE(std::string(e.what()).find("an end twice"), std::string::npos) << e.what();
+          throw;
+        }
+      },
+      UnsupportedBoard);
 }
 
 }  // namespace
