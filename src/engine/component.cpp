@@ -57,7 +57,7 @@ double Component::TimeSinceSceneLoad() const { return object_ ? GetEngine().Time
 
 const InputSnapshot& Component::Input() const {
   static const InputSnapshot none;
-  return object_ && !GetEngine().SceneInputHeld() ? GetEngine().Input() : none;
+  return object_ && !GetEngine().SceneInputHeld() ? GetEngine().SceneInput() : none;
 }
 
 std::string Component::TypeName() const {

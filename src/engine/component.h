@@ -121,6 +121,8 @@ class Component {
   // Shortcuts to the engine's frame state.
   float DeltaTime() const;
   double TimeSinceSceneLoad() const;
+  // The scene's input (Engine::SceneInput): without the pointers the
+  // widgets took.
   const InputSnapshot& Input() const;
 
   // Readable type name for log lines.

@@ -118,6 +118,7 @@ void Engine::Frame(float dt, const InputSnapshot& input, Vector2Int screenSize) 
   if (screenChanged_) scene_->ForceLayoutUpdate();
   screenChanged_ = false;
   router_->Route(*scene_, input_);
+  sceneInput_ = router_->ForScene(input_);
 
   scene_->RunStartPhase();
   scene_->RunFramePhase();

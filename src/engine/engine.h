@@ -71,7 +71,13 @@ class Engine {
   Scene& GetScene() { return *scene_; }
   const Scene& GetScene() const { return *scene_; }
   const FrameTime& Time() const { return time_; }
+  // The frame's input as the platform gave it.
   const InputSnapshot& Input() const { return input_; }
+  // The same less every pointer that went down on a raycast-target graphic
+  // (a control, a card): from that press until it lifts, the widgets alone
+  // have it, so a tap on a button never also lands on the puzzle beneath.
+  // What components read (Component::Input()).
+  const InputSnapshot& SceneInput() const { return sceneInput_; }
   // While something covers the whole game (a rewarded break), components
   // read an empty input snapshot, so a tap on the cover neither draws on the
   // puzzle nor turns it; widgets still get the pointer. Counted: every hold
@@ -139,6 +145,7 @@ class Engine {
   FrameTime time_;
   RoutineClock clock_;
   InputSnapshot input_;
+  InputSnapshot sceneInput_;
   int inputHolds_ = 0;
   bool inFrame_ = false;
   bool quitRequested_ = false;

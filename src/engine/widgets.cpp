@@ -440,6 +440,10 @@ void PointerRouter::Down(Scene& scene, int id, Vector2 p) {
   Pointer st;
   st.pressAt = st.last = p;
   Graphic* g = TopmostGraphic(scene, p);
+  // On a control, a card or a panel: not on the puzzle or whatever else
+  // the scene shows beneath it, even where nothing there takes the press.
+  st.claimed = g != nullptr;
+  if (st.claimed) claimed_.insert(id);
   Selectable* press = Nearest(g, false);
   Selectable* drag = Nearest(g, true);
   PointerEvent e{id, p, Vector2(0), p};
@@ -501,6 +505,9 @@ void PointerRouter::Up(Scene& scene, int id, Vector2 p, bool cancelled) {
 }
 
 void PointerRouter::Route(Scene& scene, const InputSnapshot& in) {
+  claimed_.clear();
+  for (const auto& [id, p] : pointers_)
+    if (p.claimed) claimed_.insert(id);
   const Vector2 mouse(in.mousePosition);
   if (in.MouseWentDown(0)) Down(scene, -1, mouse);
   else if (in.MouseHeld(0)) Move(-1, mouse);
@@ -520,6 +527,13 @@ void PointerRouter::Route(Scene& scene, const InputSnapshot& in) {
       case TouchPhase::Cancelled: Up(scene, t.fingerId, t.position, true); break;
     }
   }
+}
+
+InputSnapshot PointerRouter::ForScene(const InputSnapshot& in) const {
+  InputSnapshot out = in;
+  if (Claimed(-1)) out.mouseDown[0] = out.mouseHeld[0] = out.mouseUp[0] = false;
+  std::erase_if(out.touches, [this](const Touch& t) { return Claimed(t.fingerId); });
+  return out;
 }
 
 }  // namespace knotwork::engine

@@ -56,6 +56,9 @@ constexpr Color kDim{0.92f, 0.93f, 0.96f, 0.55f};
 constexpr Color kStarOff{0.32f, 0.35f, 0.43f, 1};
 constexpr Color kTrack{0.05f, 0.06f, 0.08f, 0.9f};
 constexpr Color kXpFill{0.36f, 0.78f, 0.98f, 1};
+// The experience read-out's row, bottom left: room for "Level 100" and its
+// caption, short of the hint button on the narrowest canvas.
+constexpr float kXpWidth = 520;
 
 // Hides its object once the player starts a stroke: a notice has been seen
 // by then.
@@ -180,19 +183,23 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
 
   pi.backButton = IconButton(s, "Back", pi.gameInterface, {{0, 1}, {0, 1}, {0, 1}, {150, 150}, {36, -36}}, "back");
 
-  // A stored level says which one it is, top right ("Level 7").
+  // A stored level says which one it is ("Level 7") under the colours
+  // read-out, where a generated puzzle shows its code: the top corners
+  // hold the back and options controls.
   if (dynamic_cast<StaticLevelDatKnotListfactory*>(ps.knotListFactory)) {
-    engine::Text* name = Label(s, "Level Name", pi.gameInterface, {{1, 1}, {1, 1}, {1, 1}, {300, 90}, {-44, -66}}, "", 50,
-                               kDim, engine::TextAlignment::MiddleRight);
-    name->Object()->AddComponent<LevelNameText>()->text = name;
+    pi.levelName = Label(s, "Level Name", pi.gameInterface, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 70}, {0, -196}}, "", 44, kDim);
+    pi.levelName->Object()->AddComponent<LevelNameText>()->text = pi.levelName;
   }
 
-  // Experience, bottom left: "Level 3" over a thin bar.
-  pi.levelLabel = Label(s, "Level", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 70}, {48, 116}}, "Level 0", 48,
+  // Experience, bottom left: "Level 3" over a thin bar, captioned: the
+  // player's level, not the puzzle's.
+  pi.levelLabel = Label(s, "Level", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {kXpWidth, 70}, {48, 116}}, "Level 0", 48,
                         kTextColor, engine::TextAlignment::MiddleLeft);
   pi.levelLabel->Object()->AddComponent<XPLevelText>()->prefix = "Level ";
+  pi.levelCaption = Label(s, "Experience Caption", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {kXpWidth, 70}, {48, 116}},
+                          "Experience", 34, kDim, engine::TextAlignment::MiddleRight);
   // Over the dark background the track is lighter than on the win card.
-  pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {420, 28}, {48, 72}}, kButton);
+  pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {kXpWidth, 28}, {48, 72}}, kButton);
   pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
 
   // Undo and restart over the experience read-out, where the thumb is: on a

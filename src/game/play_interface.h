@@ -4,7 +4,9 @@
 // units; touch targets of 150 units and more, about 55 CSS pixels on a
 // phone):
 //
-//   in game   back (top left), experience level and bar (bottom left), undo
+//   in game   back (top left; the options gear takes the top right), a
+//             stored level's name under the colours read-out, experience
+//             level, its caption and bar (bottom left), undo
 //             and restart over them, the
 //             hint button with the hints left (bottom right), and in its
 //             place, once the hints have run out, the ad button that earns
@@ -94,6 +96,8 @@ struct PlayInterface {
   engine::Button* undoButton = nullptr;    // bottom left, dimmed with nothing to take back
   engine::Button* restartButton = nullptr; // beside it, dimmed with no line drawn
   engine::Text* levelLabel = nullptr;     // in game: "Level " and the experience level
+  engine::Text* levelCaption = nullptr;   // in game: "Experience", beside it
+  engine::Text* levelName = nullptr;      // in game, stored levels: "Level 7", under the colours read-out
   ProgressBar* levelBar = nullptr;        // in game
   engine::Text* winLevelLabel = nullptr;  // the game controller's "Level " label
   engine::Text* winTime = nullptr;        // how long the puzzle took

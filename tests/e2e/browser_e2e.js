@@ -1,84 +1,37 @@
 // The browser build on a phone: headless Chromium with a phone's viewport,
-// touch and pixel ratio (390 x 844 points at 3 pixels each). The page loads
-// and draws the puzzle in the colours the game holds, a finger drag along a
-// stored solution line colours it and buzzes the phone, a pinch zooms and
-// hard pinches keep the puzzle on screen, turning the phone refits the
-// whole puzzle, stored preferences survive reloads, the service worker
-// keeps the game playable offline, and the download stays small. Then the
-// whole game: the menu, the first cube level solved by finger, Next, the
-// phone's back gesture to the menu, kept over a reload.
-//   node browser_e2e.js path/to/site
+// touch and pixel ratio (390 x 844 points at 3 pixels each), one part of
+// the game per run, each in a browser and a profile of its own:
+//   tutorial  a fresh phone plays the tutorial through by touch alone
+//   puzzle    the download stays small; the page loads and draws the
+//             puzzle in the colours the game holds, a finger drag along a
+//             stored solution line colours it and buzzes the phone, a pinch
+//             zooms and hard pinches keep the puzzle on screen, turning the
+//             phone refits the whole puzzle, stored preferences survive
+//             reloads and a failed first load, and the service worker keeps
+//             the game playable offline
+//   options   a scheme, a background and the music chosen by touch on the
+//             options sheet, kept over a reload
+//   game      the whole game: the menu, the first cube level solved by
+//             finger, Next, the phone's back gesture to the menu, kept over
+//             a reload
+//   node browser_e2e.js path/to/site [PART]   (every part, one after the other, without)
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { spawn, execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
-const { decodePng } = require('./png');
 const lib = require('./lib');
 
 const site = path.resolve(process.argv[2]);
-const artifacts = lib.artifactsDir();
-
-function chromiumPath() {
-  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
-    if (p && fs.existsSync(p)) return p;
-  return execFileSync('which', ['chromium']).toString().trim();
-}
-
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => Module.ccall('knotwork_debug_state', 'string', [], [])));
-}
-
-async function shot(page, name) {
-  const buf = await page.screenshot({ path: path.join(artifacts, name) });
-  return decodePng(buf);
-}
-
-async function loaded(page, url) {
-  const t0 = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
-  const firstFrame = await page.evaluate(() => Module.firstFrameTime);
-  const s = await lib.waitFor('the puzzle', async () => {
-    const st = await state(page);
-    return st.knots.length > 0 && st.frame > 5 ? st : null;
-  }, 30000);
-  return { firstFrame, wall: Date.now() - t0, state: s };
-}
-
-async function touchLine(cdp, points, ratio) {
-  const at = ([x, y]) => ({ x: x / ratio, y: y / ratio, id: 1 });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(points[0])] });
-  for (const p of points.slice(1)) {
-    await lib.sleep(35);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(p)] });
-  }
-  await lib.sleep(60);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-// Two fingers moving apart from `centre` (CSS pixels).
-// Two fingers moving together (or apart), distances in CSS pixels.
-const pinch = (cdp, centre, from, to) => pinchOut(cdp, centre, from, to);
-async function pinchOut(cdp, centre, from, to) {
-  const pts = (d) => [{ x: centre[0] - d, y: centre[1], id: 1 }, { x: centre[0] + d, y: centre[1], id: 2 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: pts(from) });
-  for (let i = 1; i <= 10; i++) {
-    await lib.sleep(35);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: pts(from + (to - from) * i / 10) });
-  }
-  await lib.sleep(60);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
+const part = process.argv[3];  // all when not given
+const { pageState: state, pageShot: shot, pageLoaded: loaded, touchLine, pinch } = lib;
+const puzzleQuery = '?shape=cube&size=3&colors=4';
 
 // A fresh phone (3x pixels) opening the tutorial plays it through by touch
 // alone: swipes to turn and tilt, a pinch to zoom out, strokes and taps on
 // the knots.
-async function playTutorial(browser, url) {
-  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true });
+async function tutorial(browser, url) {
+  const ctx = await browser.newContext(lib.phone);
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -119,15 +72,233 @@ function control(st, name) {
   return (st.controls || []).find((c) => c.name === name && c.interactable);
 }
 
+// The options by touch on a fresh phone: a scheme, a background and the
+// music, kept over a reload.
+async function options(browser, url) {
+  const puzzleUrl = url + puzzleQuery;
+  const ctx = await browser.newContext(lib.phone);
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  let st = (await loaded(page, puzzleUrl)).state;
+  const ratio = st.pixelRatio;
+  const cdp = await ctx.newCDPSession(page);
+  const tapAt = (x, y) => page.touchscreen.tap(x / ratio, y / ratio);
+  await lib.changeOptions({
+    readState: () => state(page),
+    tap: tapAt,
+    stroke: (pts) => touchLine(cdp, pts, ratio),
+    opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
+  }, [
+    { control: 'scheme2', until: (s) => s.scheme === 2 },
+    { control: 'background1', until: (s) => s.background === 1 && s.stars },
+    { control: 'music', until: (s) => s.musicMuted },
+  ]);
+  await shot(page, 'browser_options_changed.png');
+  // The last change reaches the store within a second of it, and the
+  // store's copy in the browser's database after that: a sync that has
+  // not started yet is not "done".
+  await lib.framesLater(() => state(page), 90);
+  await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+  st = (await loaded(page, puzzleUrl)).state;
+  assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
+    [2, 1, true, true], 'options kept over a reload');
+  await shot(page, 'browser_options_after_reload.png');
+
+  assert.deepStrictEqual(errors, [], 'no page errors');
+  await ctx.close();
+  console.log('browser options: a scheme, a background and the music chosen by touch, kept over a reload');
+}
+
+// The puzzle on a phone: download, first frame, colours, a finger's line,
+// pinches, turning the phone, kept preferences, a failed first load and
+// offline play.
+async function puzzle(browser, url) {
+  // Download size: what a phone fetches, gzipped.
+  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+  const sizes = {};
+  for (const f of files) sizes[f] = zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  console.log('gzipped download:', JSON.stringify(sizes), 'total', total, 'bytes');
+  assert.ok(total < 1024 * 1024, `the gzipped download is ${total} bytes, over 1 MB`);
+
+  const puzzleUrl = url + puzzleQuery;
+  const ctx = await browser.newContext(lib.phone);
+  // Every buzz the game asks for, recorded (headless Chromium has no
+  // vibrator to feel).
+  await ctx.addInitScript(() => {
+    window.knotworkVibrations = [];
+    const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+    navigator.vibrate = (pattern) => { window.knotworkVibrations.push(pattern); return real ? real(pattern) : true; };
+  });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  // Time to the first frame: the best of up to three loads, so a busy
+  // machine's hiccup is not taken for the game's speed.
+  let first = null;
+  const times = [];
+  for (let i = 0; i < 3 && !(first && first.firstFrame < 1500); i++) {
+    first = await loaded(page, puzzleUrl);
+    times.push(Math.round(first.firstFrame));
+  }
+  console.log(`first frame ${times.join(', ')} ms after navigation (page ready ${first.wall} ms)`);
+  assert.ok(Math.min(...times) < 1500, `first frame after ${times} ms`);
+  let st = first.state;
+  assert.strictEqual(st.width, 1170, 'the canvas fills the phone screen at its pixel ratio');
+  assert.strictEqual(st.height, 2532);
+  const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
+  assert.ok(scroll[0] <= scroll[1], 'the page itself does not scroll');
+
+  let png = await shot(page, 'browser_start.png');
+  let complaints = lib.checkKnotColours(st, png);
+  assert.deepStrictEqual(complaints, [], complaints.join('\n'));
+
+  // A finger along the first stored line colours it; the pixels agree.
+  const cdp = await ctx.newCDPSession(page);
+  const line = lib.easiestLine(st);
+  const ratio = st.pixelRatio;
+  await lib.drawLine(line, lib.touchPlay(page, cdp, ratio));
+  st = await lib.waitFor('the touched line', async () => {
+    const s = await lib.framesLater(() => state(page));
+    return lib.lineColoured(s, line) ? s : null;
+  }, 60000);
+  png = await shot(page, 'browser_line.png');
+  complaints = lib.checkKnotColours(st, png);
+  assert.deepStrictEqual(complaints, [], complaints.join('\n'));
+
+  // A pinch zooms: the puzzle grows on screen.
+  const before = spread(st);
+  const spot = lib.emptySpot(st);
+  await pinch(cdp, [spot[0] / st.pixelRatio, spot[1] / st.pixelRatio], 40, 140);
+  st = await lib.waitFor('the zoom', async () => {
+    const s = await state(page);
+    return spread(s) > before * 1.08 ? s : null;
+  }, 5000);
+  console.log(`pinch: puzzle spread ${before.toFixed(0)} -> ${spread(st).toFixed(0)} pixels`);
+  await shot(page, 'browser_pinched.png');
+  const buzzes = await page.evaluate(() => window.knotworkVibrations);
+  assert.ok(buzzes.length >= 1, 'linking a colour buzzes the phone');
+  console.log('vibrations asked for:', JSON.stringify(buzzes));
+
+  // Hard pinches: spread far apart again and again, the puzzle stays on
+  // screen and no knot grows past half the screen.
+  for (let i = 0; i < 6; i++) await pinch(cdp, [195, 422], 20, 180);
+  st = await lib.framesLater(() => state(page));
+  const box = lib.knotBox(st);
+  assert.ok(box[2] > 0 && box[0] < st.width && box[3] > 0 && box[1] < st.height, 'the puzzle is still on screen');
+  const biggest = Math.max(...st.knots.map((k) => k.radius));
+  assert.ok(2 * biggest <= Math.min(st.width, st.height) / 2 + 2, `a knot ${2 * biggest} pixels across`);
+  await shot(page, 'browser_pinched_hard.png');
+
+  // Turned on its side and back: the canvas follows at once and the whole
+  // puzzle is refitted into it.
+  for (const [w, h] of [[844, 390], [390, 844]]) {
+    await page.setViewportSize({ width: w, height: h });
+    st = await lib.waitFor(`a ${w} x ${h} canvas`, async () => {
+      const s = await lib.framesLater(() => state(page), 3);
+      return s.width === w * 3 && s.height === h * 3 ? s : null;
+    }, 60000);
+    st = await lib.framesLater(() => state(page));
+    const [l, t, r, b] = lib.knotBox(st);
+    assert.ok(l >= 0 && t >= 0 && r <= st.width && b <= st.height,
+      `the whole puzzle in the ${w} x ${h} view: [${[l, t, r, b].map((v) => v.toFixed(0))}]`);
+    await shot(page, w > h ? 'browser_landscape.png' : 'browser_upright_again.png');
+  }
+
+  // A recorded preference survives two reloads.
+  await page.evaluate(() => Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'],
+    ['E2ERecorded', 'kept']));
+  // Written to the browser's database in the background: wait for it.
+  await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
+  for (let i = 0; i < 2; i++) {
+    await loaded(page, puzzleUrl);
+    const v = await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
+    assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
+  }
+
+  // The database is named after the game.
+  const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+  assert.ok(databases.includes('knotwork') && !databases.includes('/persist'), `databases ${databases}`);
+
+  // A first load of the stored files that fails (the browser's database
+  // answers its first read with an error): the game starts on an empty
+  // store and says so, and what it does then never reaches the stored
+  // progress.
+  {
+    const broken = await ctx.newPage();
+    broken.on('pageerror', (e) => errors.push(e.message));
+    await broken.addInitScript(() => {
+      const open = IDBIndex.prototype.openKeyCursor;
+      let failed = false;
+      IDBIndex.prototype.openKeyCursor = function (...args) {
+        if (!failed) {
+          failed = true;
+          throw new DOMException('the first read fails', 'UnknownError');
+        }
+        return open.apply(this, args);
+      };
+    });
+    await loaded(broken, url);
+    assert.strictEqual(await broken.evaluate(() => Module.knotworkStorage.loadFailed), true);
+    const notice = await broken.evaluate(() => {
+      const n = document.getElementById('storage-notice');
+      return n && getComputedStyle(n).display !== 'none' ? n.textContent : '';
+    });
+    assert.ok(notice.includes('could not be loaded'), `the player is told: "${notice}"`);
+    await shot(broken, 'browser_storage_failed.png');
+    const v = await broken.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
+    assert.strictEqual(v, '', 'nothing was read');
+    // A change and every kind of flush the page makes.
+    await broken.evaluate(() => {
+      Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'], ['E2ERecorded', 'overwritten']);
+      Module._knotwork_flush_storage();
+    });
+    await lib.sleep(3000);
+    await broken.close();
+  }
+  await loaded(page, url);
+  assert.strictEqual(
+    await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded'])),
+    'kept', 'the stored progress outlived the failed load');
+
+  // Installed and offline: the service worker answers for the network.
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+    { timeout: 15000 });
+  await ctx.setOffline(true);
+  const offline = await loaded(page, puzzleUrl);
+  assert.ok(offline.state.knots.length > 0, 'the game starts offline');
+  // One cache, of this build; a file that is not there is not answered
+  // with the start page.
+  const cacheNames = await page.evaluate(() => caches.keys());
+  assert.strictEqual(cacheNames.length, 1, `caches ${cacheNames}`);
+  assert.ok(/^knotwork-[0-9a-f]{16}$/.test(cacheNames[0]), `cache ${cacheNames[0]}`);
+  // (Chromium's offline mode may not reach the worker's own fetches: then
+  // the server's 404 is the answer, which is right too.)
+  const missing = await page.evaluate(async () => {
+    try {
+      const r = await fetch('missing.wasm');
+      const body = await r.text();
+      return body.includes('<title>Knotwork</title>') ? 'the start page' : `status ${r.status}`;
+    } catch (e) {
+      return 'failed';
+    }
+  });
+  assert.ok(missing === 'failed' || missing === 'status 404', `a missing file offline: ${missing}`);
+  await ctx.setOffline(false);
+  assert.deepStrictEqual(errors, [], 'no page errors');
+  await ctx.close();
+  console.log('browser: drawn, touched, pinched, kept, kept through a failed load, offline');
+}
+
 // A phone held upright at 3x: the menu, a cube level by finger, Next, the
 // back gesture, a reload.
-async function wholeGame(browser, home) {
+async function game(browser, home) {
   if (!fs.existsSync(path.resolve(__dirname, '../../assets/levels/levels.toml'))) {
     console.log('browser whole game: no levels shipped in assets/levels, nothing to open');
     return;
   }
-  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true });
+  const ctx = await browser.newContext(lib.phone);
   const page = await ctx.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -174,15 +345,7 @@ async function wholeGame(browser, home) {
   const ratio = st.pixelRatio;
   // After the navigation: a session made before it would be left behind.
   const cdp = await ctx.newCDPSession(page);
-  const io = {
-    readState: () => state(page),
-    stroke: (pts) => touchLine(cdp, pts, ratio),
-    turn: ([x, y], dx, dy) => {
-      const pts = [];
-      for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
-      return touchLine(cdp, pts, ratio);
-    },
-  };
+  const io = lib.touchPlay(page, cdp, ratio);
   try {
     for (const line of st.solution) await lib.drawLine(line, io);
   } catch (e) {
@@ -216,229 +379,15 @@ async function wholeGame(browser, home) {
   console.log('browser whole game: Cube_1 won by finger, Next, back gesture, kept over a reload');
 }
 
+const parts = { tutorial, puzzle, options, game };
+
 (async () => {
-  // Download size: what a phone fetches, gzipped.
-  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
-  const sizes = {};
-  for (const f of files) sizes[f] = zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  console.log('gzipped download:', JSON.stringify(sizes), 'total', total, 'bytes');
-  assert.ok(total < 1024 * 1024, `the gzipped download is ${total} bytes, over 1 MB`);
-
-  const port = await lib.freePort();
-  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-    { stdio: 'ignore' });
-  const url = `http://127.0.0.1:${port}/`;
-  const home = url;
-  const puzzleUrl = `${url}?shape=cube&size=3&colors=4`;
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
-    args: ['--enable-unsafe-swiftshader'] });
-  try {
-    await lib.waitFor('the server', async () => (await fetch(url)).ok, 10000);
-    await playTutorial(browser, url);
-    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-      isMobile: true, hasTouch: true });
-    // Every buzz the game asks for, recorded (headless Chromium has no
-    // vibrator to feel).
-    await ctx.addInitScript(() => {
-      window.knotworkVibrations = [];
-      const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
-      navigator.vibrate = (pattern) => { window.knotworkVibrations.push(pattern); return real ? real(pattern) : true; };
-    });
-    const page = await ctx.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    // Time to the first frame: the best of up to three loads, so a busy
-    // machine's hiccup is not taken for the game's speed.
-    let first = null;
-    const times = [];
-    for (let i = 0; i < 3 && !(first && first.firstFrame < 1500); i++) {
-      first = await loaded(page, puzzleUrl);
-      times.push(Math.round(first.firstFrame));
-    }
-    console.log(`first frame ${times.join(', ')} ms after navigation (page ready ${first.wall} ms)`);
-    assert.ok(Math.min(...times) < 1500, `first frame after ${times} ms`);
-    let st = first.state;
-    assert.strictEqual(st.width, 1170, 'the canvas fills the phone screen at its pixel ratio');
-    assert.strictEqual(st.height, 2532);
-    const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
-    assert.ok(scroll[0] <= scroll[1], 'the page itself does not scroll');
-
-    let png = await shot(page, 'browser_start.png');
-    let complaints = lib.checkKnotColours(st, png);
-    assert.deepStrictEqual(complaints, [], complaints.join('\n'));
-
-    // A finger along the first stored line colours it; the pixels agree.
-    const cdp = await ctx.newCDPSession(page);
-    const line = lib.easiestLine(st);
-    const ratio = st.pixelRatio;
-    await lib.drawLine(line, {
-      readState: () => state(page),
-      stroke: (pts) => touchLine(cdp, pts, ratio),
-      // One finger on empty space turns the puzzle.
-      turn: ([x, y], dx, dy) => {
-        const pts = [];
-        for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
-        return touchLine(cdp, pts, ratio);
-      },
-    });
-    st = await lib.waitFor('the touched line', async () => {
-      const s = await lib.framesLater(() => state(page));
-      return lib.lineColoured(s, line) ? s : null;
-    }, 60000);
-    png = await shot(page, 'browser_line.png');
-    complaints = lib.checkKnotColours(st, png);
-    assert.deepStrictEqual(complaints, [], complaints.join('\n'));
-
-    // A pinch zooms: the puzzle grows on screen.
-    const before = spread(st);
-    const spot = lib.emptySpot(st);
-    await pinchOut(cdp, [spot[0] / st.pixelRatio, spot[1] / st.pixelRatio], 40, 140);
-    st = await lib.waitFor('the zoom', async () => {
-      const s = await state(page);
-      return spread(s) > before * 1.08 ? s : null;
-    }, 5000);
-    console.log(`pinch: puzzle spread ${before.toFixed(0)} -> ${spread(st).toFixed(0)} pixels`);
-    await shot(page, 'browser_pinched.png');
-    const buzzes = await page.evaluate(() => window.knotworkVibrations);
-    assert.ok(buzzes.length >= 1, 'linking a colour buzzes the phone');
-    console.log('vibrations asked for:', JSON.stringify(buzzes));
-
-    // Hard pinches: spread far apart again and again, the puzzle stays on
-    // screen and no knot grows past half the screen.
-    for (let i = 0; i < 6; i++) await pinchOut(cdp, [195, 422], 20, 180);
-    st = await lib.framesLater(() => state(page));
-    const box = lib.knotBox(st);
-    assert.ok(box[2] > 0 && box[0] < st.width && box[3] > 0 && box[1] < st.height, 'the puzzle is still on screen');
-    const biggest = Math.max(...st.knots.map((k) => k.radius));
-    assert.ok(2 * biggest <= Math.min(st.width, st.height) / 2 + 2, `a knot ${2 * biggest} pixels across`);
-    await shot(page, 'browser_pinched_hard.png');
-
-    // Turned on its side and back: the canvas follows at once and the whole
-    // puzzle is refitted into it.
-    for (const [w, h] of [[844, 390], [390, 844]]) {
-      await page.setViewportSize({ width: w, height: h });
-      st = await lib.waitFor(`a ${w} x ${h} canvas`, async () => {
-        const s = await lib.framesLater(() => state(page), 3);
-        return s.width === w * 3 && s.height === h * 3 ? s : null;
-      }, 60000);
-      st = await lib.framesLater(() => state(page));
-      const [l, t, r, b] = lib.knotBox(st);
-      assert.ok(l >= 0 && t >= 0 && r <= st.width && b <= st.height,
-        `the whole puzzle in the ${w} x ${h} view: [${[l, t, r, b].map((v) => v.toFixed(0))}]`);
-      await shot(page, w > h ? 'browser_landscape.png' : 'browser_upright_again.png');
-    }
-
-    // A recorded preference survives two reloads.
-    await page.evaluate(() => Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'],
-      ['E2ERecorded', 'kept']));
-    // Written to the browser's database in the background: wait for it.
-    await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
-    for (let i = 0; i < 2; i++) {
-      await loaded(page, puzzleUrl);
-      const v = await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
-      assert.strictEqual(v, 'kept', `after reload ${i + 1}`);
-    }
-
-    // The options by touch: a scheme, a background and the music, kept
-    // over a reload.
-    const tapAt = (x, y) => page.touchscreen.tap(x / ratio, y / ratio);
-    await lib.changeOptions({
-      readState: () => state(page),
-      tap: tapAt,
-      stroke: (pts) => touchLine(cdp, pts, ratio),
-      opened: async () => { await lib.sleep(300); await shot(page, 'browser_options_sheet.png'); },
-    }, [
-      { control: 'scheme2', until: (s) => s.scheme === 2 },
-      { control: 'background1', until: (s) => s.background === 1 && s.stars },
-      { control: 'music', until: (s) => s.musicMuted },
-    ]);
-    await shot(page, 'browser_options_changed.png');
-    // The last change reaches the store within a second of it, and the
-    // store's copy in the browser's database after that: a sync that has
-    // not started yet is not "done".
-    await lib.framesLater(() => state(page), 90);
-    await page.waitForFunction(() => Module.knotworkStorage && !Module.knotworkStorage.syncing, null, { timeout: 10000 });
-    st = (await loaded(page, puzzleUrl)).state;
-    assert.deepStrictEqual([st.settings.scheme, st.settings.background, st.settings.stars, st.settings.musicMuted],
-      [2, 1, true, true], 'options kept over a reload');
-    await shot(page, 'browser_options_after_reload.png');
-
-    // The database is named after the game.
-    const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
-    assert.ok(databases.includes('knotwork') && !databases.includes('/persist'), `databases ${databases}`);
-
-    // A first load of the stored files that fails (the browser's database
-    // answers its first read with an error): the game starts on an empty
-    // store and says so, and what it does then never reaches the stored
-    // progress.
-    {
-      const broken = await ctx.newPage();
-      broken.on('pageerror', (e) => errors.push(e.message));
-      await broken.addInitScript(() => {
-        const open = IDBIndex.prototype.openKeyCursor;
-        let failed = false;
-        IDBIndex.prototype.openKeyCursor = function (...args) {
-          if (!failed) {
-            failed = true;
-            throw new DOMException('the first read fails', 'UnknownError');
-          }
-          return open.apply(this, args);
-        };
-      });
-      await loaded(broken, url);
-      assert.strictEqual(await broken.evaluate(() => Module.knotworkStorage.loadFailed), true);
-      const notice = await broken.evaluate(() => {
-        const n = document.getElementById('storage-notice');
-        return n && getComputedStyle(n).display !== 'none' ? n.textContent : '';
-      });
-      assert.ok(notice.includes('could not be loaded'), `the player is told: "${notice}"`);
-      await shot(broken, 'browser_storage_failed.png');
-      const v = await broken.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded']));
-      assert.strictEqual(v, '', 'nothing was read');
-      // A change and every kind of flush the page makes.
-      await broken.evaluate(() => {
-        Module.ccall('knotwork_debug_set_preference', null, ['string', 'string'], ['E2ERecorded', 'overwritten']);
-        Module._knotwork_flush_storage();
-      });
-      await lib.sleep(3000);
-      await broken.close();
-    }
-    await loaded(page, url);
-    assert.strictEqual(
-      await page.evaluate(() => Module.ccall('knotwork_debug_preference', 'string', ['string'], ['E2ERecorded'])),
-      'kept', 'the stored progress outlived the failed load');
-
-    // Installed and offline: the service worker answers for the network.
-    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
-      { timeout: 15000 });
-    await ctx.setOffline(true);
-    const offline = await loaded(page, puzzleUrl);
-    assert.ok(offline.state.knots.length > 0, 'the game starts offline');
-    // One cache, of this build; a file that is not there is not answered
-    // with the start page.
-    const cacheNames = await page.evaluate(() => caches.keys());
-    assert.strictEqual(cacheNames.length, 1, `caches ${cacheNames}`);
-    assert.ok(/^knotwork-[0-9a-f]{16}$/.test(cacheNames[0]), `cache ${cacheNames[0]}`);
-    // (Chromium's offline mode may not reach the worker's own fetches: then
-    // the server's 404 is the answer, which is right too.)
-    const missing = await page.evaluate(async () => {
-      try {
-        const r = await fetch('missing.wasm');
-        const body = await r.text();
-        return body.includes('<title>Knotwork</title>') ? 'the start page' : `status ${r.status}`;
-      } catch (e) {
-        return 'failed';
-      }
-    });
-    assert.ok(missing === 'failed' || missing === 'status 404', `a missing file offline: ${missing}`);
-    await ctx.setOffline(false);
-    await wholeGame(browser, home);
-    assert.deepStrictEqual(errors, [], 'no page errors');
-    console.log('browser: drawn, touched, pinched, kept, options kept, kept through a failed load, offline');
-  } finally {
-    await browser.close();
-    server.kill('SIGTERM');
+  if (part && !parts[part]) throw new Error(`no part "${part}": one of ${Object.keys(parts).join(', ')}`);
+  // Each part in a browser of its own, timed.
+  for (const name of part ? [part] : Object.keys(parts)) {
+    const t0 = Date.now();
+    await lib.withServedBrowser(site, ({ browser, url }) => parts[name](browser, url));
+    console.log(`browser ${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   }
 })().catch((e) => {
   console.error(e.stack || e);

@@ -1,6 +1,7 @@
 // Helpers shared by the desktop and browser runs: waiting, temporary
-// folders, colour checks against the game's own palette, and reading
-// solution lines from the test build's debug query.
+// folders, colour checks against the game's own palette, reading solution
+// lines from the test build's debug query, playing by input alone, and
+// the browser build served to a fresh headless Chromium.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -370,8 +371,108 @@ async function playTutorial(io) {
   return io.readState();
 }
 
+// --- The browser build in headless Chromium ---------------------------------
+// (playwright-core is loaded by the browser runs only: the desktop run has
+// no need of it.)
+
+function chromiumPath() {
+  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
+    if (p && fs.existsSync(p)) return p;
+  return require('child_process').execFileSync('which', ['chromium']).toString().trim();
+}
+
+// An upright phone: 390 x 844 points at 3 pixels each, touch.
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// The game's debug state in the page (drawable pixels from the top left).
+async function pageState(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall('knotwork_debug_state', 'string', [], [])));
+}
+
+// A screenshot into the artifacts folder, decoded.
+async function pageShot(page, name) {
+  const buf = await page.screenshot({ path: path.join(artifactsDir(), name) });
+  return require('./png').decodePng(buf);
+}
+
+// Opens `url` and waits for a drawn puzzle: the time to the first frame
+// (the page's own measure), the wall time and the state then.
+async function pageLoaded(page, url) {
+  const t0 = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.firstFrameTime, null, { timeout: 30000 });
+  const firstFrame = await page.evaluate(() => Module.firstFrameTime);
+  const s = await waitFor('the puzzle', async () => {
+    const st = await pageState(page);
+    return st.knots.length > 0 && st.frame > 5 ? st : null;
+  }, 30000);
+  return { firstFrame, wall: Date.now() - t0, state: s };
+}
+
+// One finger through the points (drawable pixels), by the DevTools protocol.
+async function touchLine(cdp, points, ratio) {
+  const at = ([x, y]) => ({ x: x / ratio, y: y / ratio, id: 1 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(points[0])] });
+  for (const p of points.slice(1)) {
+    await sleep(35);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(p)] });
+  }
+  await sleep(60);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Two fingers on either side of `centre` moving from `from` to `to` apart
+// (CSS pixels): apart zooms in, together zooms out.
+async function pinch(cdp, centre, from, to) {
+  const pts = (d) => [{ x: centre[0] - d, y: centre[1], id: 1 }, { x: centre[0] + d, y: centre[1], id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: pts(from) });
+  for (let i = 1; i <= 10; i++) {
+    await sleep(35);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: pts(from + (to - from) * i / 10) });
+  }
+  await sleep(60);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// What drawLine needs to play in a page by touch.
+function touchPlay(page, cdp, ratio) {
+  return {
+    readState: () => pageState(page),
+    stroke: (pts) => touchLine(cdp, pts, ratio),
+    // One finger on empty space turns the puzzle.
+    turn: ([x, y], dx, dy) => {
+      const pts = [];
+      for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
+      return touchLine(cdp, pts, ratio);
+    },
+  };
+}
+
+// Serves the built site on a free port and starts a fresh headless
+// Chromium, runs `use({ browser, url })`, then closes both, whatever
+// happened.
+async function withServedBrowser(site, use) {
+  const { spawn } = require('child_process');
+  const { chromium } = require('playwright-core');
+  const port = await freePort();
+  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+    { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  let browser = null;
+  try {
+    browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
+      args: ['--enable-unsafe-swiftshader'] });
+    await waitFor('the server', async () => (await fetch(url)).ok, 10000);
+    return await use({ browser, url });
+  } finally {
+    if (browser) await browser.close();
+    server.kill('SIGTERM');
+  }
+}
+
 module.exports = {
   emptySpot, easiestLine, drawLine, playTutorial, changeOptions, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
   linePoints, linePointsBetween, lineColoured,
+  chromiumPath, phone, pageState, pageShot, pageLoaded, touchLine, pinch, touchPlay, withServedBrowser,
 };

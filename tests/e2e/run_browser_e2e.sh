@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser game as the tests need it (optimised, with the debug
 # query) and runs the phone checks on it in headless Chromium.
-#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR [SCRIPT [ARGS...]]   (SCRIPT: browser_e2e.js; ARGS go to it after the site)
+#   run_browser_e2e.sh SOURCE_DIR BUILD_DIR [SCRIPT [ARGS...]]   (SCRIPT: browser_e2e.js; ARGS go to it after the site,
+#   such as browser_e2e.js's part)
 set -euo pipefail
 src=$1
 out=$2

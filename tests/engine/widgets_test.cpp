@@ -162,6 +162,69 @@ TEST_F(WidgetTest, PressGoesToTheTopmostControl) {
   EXPECT_EQ(under, 2);
 }
 
+// What the scene's components read of the pointers, frame by frame.
+class PointerLog : public ComponentOf<PointerLog> {
+ public:
+  int mouseDowns = 0, mouseHeldFrames = 0, mouseUps = 0;
+  std::vector<int> fingers;  // every finger id seen, once a frame
+
+ protected:
+  void EachFrame() override {
+    const InputSnapshot& in = Input();
+    mouseDowns += in.MouseWentDown(0);
+    mouseHeldFrames += in.MouseHeld(0);
+    mouseUps += in.MouseWentUp(0);
+    for (const Touch& t : in.touches) fingers.push_back(t.fingerId);
+  }
+};
+
+// A press that lands on a raycast-target graphic is the widgets' until it
+// lifts; the scene's components see the rest of the input as it is.
+TEST_F(WidgetTest, APressOnAWidgetNeverReachesTheScene) {
+  int presses = 0;
+  MakeButton("b", {0, 400}, &presses);
+  SceneObject* picture = Widget("picture", {0.5f, 0.5f}, {200, 100}, {0, -400});
+  picture->AddComponent<Image>()->raycastTarget = false;
+  auto* log = h.GetScene().CreateObject("log")->AddComponent<PointerLog>();
+  h.Step();
+  const Vector2 onButton = Screen({540, 1360});
+  const Vector2 onPicture = Screen({540, 560});
+
+  // The mouse on the button, held, moved off it and let go: the button had
+  // it all, the scene nothing.
+  h.Press(onButton);
+  h.MoveTo(Centre());
+  h.Release();
+  h.Tap(onButton);
+  h.Step();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(log->mouseDowns + log->mouseHeldFrames + log->mouseUps, 0);
+  // On a graphic that takes no presses, and one that begins beside the
+  // button and slides onto it: the scene's.
+  h.Tap(onPicture);
+  h.Press(Centre());
+  h.MoveTo(onButton);
+  h.Release();
+  h.Step();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(log->mouseDowns, 2);
+  EXPECT_EQ(log->mouseUps, 2);
+
+  // Two fingers, one on the button: the scene sees the other alone, in
+  // every frame either is down.
+  h.Input().TouchBegin(1, onButton);
+  h.Input().TouchBegin(2, Centre());
+  h.Step();
+  h.Input().TouchMove(1, onButton + Vector2(0, 3));
+  h.Input().TouchMove(2, Centre() + Vector2(30, 0));
+  h.Step();
+  h.Input().TouchEnd(1, onButton + Vector2(0, 3));
+  h.Input().TouchEnd(2, Centre() + Vector2(30, 0));
+  h.Step(2);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(log->fingers, (std::vector<int>{2, 2, 2}));
+}
+
 TEST_F(WidgetTest, TogglesReportOnlyRealChangesAndKeepTheirGroupToOne) {
   SceneObject* groupObject = Widget("group", {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* group = groupObject->AddComponent<ToggleGroup>();

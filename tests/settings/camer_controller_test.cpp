@@ -351,8 +351,8 @@ TEST_F(CameraInPlay, AMousePressOnAKnotDrawsAndOnEmptySpaceTurns) {
   h->Drag({Screen(0), Screen(1)}, 4);
   EXPECT_EQ(inst().Knot(1)->Color(), 1) << "the press on a knot drew";
   EXPECT_EQ(ps.camera->GetTransform().Position(), p) << "and did not turn the view";
-  // Well below the row: empty space.
-  h->Drag({{300, 300}, {500, 300}}, 4);
+  // Well below the row, above the undo and restart controls: empty space.
+  h->Drag({{440, 520}, {640, 520}}, 4);
   EXPECT_GT(Distance(ps.camera->GetTransform().Position(), p), 0.1f) << "a drag on empty space turns";
   EXPECT_EQ(inst().Knot(1)->Color(), 1);
 }
