@@ -197,7 +197,7 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
                         kTextColor, engine::TextAlignment::MiddleLeft);
   pi.levelLabel->Object()->AddComponent<XPLevelText>()->prefix = "Level ";
   pi.levelCaption = Label(s, "Experience Caption", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {kXpWidth, 70}, {48, 116}},
-                          "Experience", 34, kDim, engine::TextAlignment::MiddleRight);
+                          "Experience", 40, kDim, engine::TextAlignment::MiddleRight);
   // Over the dark background the track is lighter than on the win card.
   pi.levelBar = Bar(s, "Experience", pi.gameInterface, {{0, 0}, {0, 0}, {0, 0}, {kXpWidth, 28}, {48, 72}}, kButton);
   pi.levelBar->Object()->AddComponent<XpProgressBar>()->xpsaveSystem = xp;
