@@ -10,6 +10,7 @@
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 #include "game/looks.h"
+#include "game/widget_kit.h"
 #include "services/analytics_consent.h"
 #include "services/open_analytics_privacy_url.h"
 #include "settings/audio_settings.h"
@@ -109,66 +110,27 @@ class SliderView : public engine::ComponentOf<SliderView> {
   }
 };
 
-struct Place {
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 size{100, 100};
-  Vector2 position{0, 0};
-};
+using kit::Place;
+using kit::Placed;
+using kit::Stretch;
 
-RectTransform* Placed(SceneObject* o, const Place& p) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->pivot = p.pivot;
-  rt->sizeDelta = p.size;
-  rt->SetAnchoredPosition(p.position);
-  return rt;
+// The sheet's texts read from the left unless told otherwise.
+engine::Text* Label(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const std::string& text,
+                    float size, Color color = kTextColor,
+                    engine::TextAlignment align = engine::TextAlignment::MiddleLeft) {
+  return kit::Label(s, name, parent, p, text, size, color, align);
 }
-
-Place Stretch(Vector2 inset = Vector2(0)) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, -2.0f * inset, {0, 0}}; }
 
 engine::Image* Picture(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, Color color,
                        const char* sprite = "panel", bool target = false) {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* image = o->AddComponent<engine::Image>();
-  image->sprite = sprite;
-  image->color = color;
+  auto* image = kit::Panel(s, name, parent, p, color, sprite)->GetComponent<engine::Image>();
   image->raycastTarget = target;
   return image;
 }
 
-engine::Text* Label(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const std::string& text,
-                    float size, Color color = kTextColor,
-                    engine::TextAlignment align = engine::TextAlignment::MiddleLeft) {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* t = o->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = align;
-  return t;
-}
-
 engine::Button* TextButton(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const char* caption,
                            Color color, Color ink) {
-  engine::Image* back = Picture(s, name, parent, p, color, "panel", true);
-  auto* button = back->Object()->AddComponent<engine::Button>();
-  button->targetGraphic = back;
-  Label(s, "Caption", back->Object(), Stretch(), caption, 50, ink, engine::TextAlignment::MiddleCenter);
-  return button;
-}
-
-engine::Button* IconButton(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const char* icon) {
-  engine::Image* back = Picture(s, name, parent, p, kButton, "panel", true);
-  auto* button = back->Object()->AddComponent<engine::Button>();
-  button->targetGraphic = back;
-  const float side = std::min(p.size.x, p.size.y) * 0.6f;
-  Picture(s, "Icon", back->Object(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {0, 0}}, kTextColor, icon);
-  return button;
+  return kit::TextButton(s, name, parent, p, caption, 50, color, ink);
 }
 
 // Rows of the scrolling list: full width less the margins, from the top.
@@ -249,7 +211,7 @@ engine::Toggle* ToggleRow(engine::Scene& s, Rows& rows, const char* caption, boo
     Label(s, "Caption", row, {{0, 0}, {1, 1}, {0, 0.5f}, {-left - 170, 0}, {left, 0}}, caption, 46);
   }
   engine::Image* box = Picture(s, "Box", row, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {120, 120}, {0, 0}}, kButton);
-  engine::Image* tick = Picture(s, "Tick", box->Object(), Stretch({18, 18}), kAccent, "tick");
+  engine::Image* tick = Picture(s, "Tick", box->Object(), Stretch(18), kAccent, "tick");
   auto* toggle = row->AddComponent<engine::Toggle>();
   toggle->targetGraphic = box;
   toggle->graphic = tick;
@@ -273,7 +235,7 @@ std::vector<engine::Toggle*> TileRow(engine::Scene& s, Rows& rows, const char* n
     preview(picture, i);
     Label(s, "Name", tile->Object(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 70}, {0, 10}}, names[i], 38, kTextColor,
           engine::TextAlignment::MiddleCenter);
-    engine::Image* ring = Picture(s, "Chosen", tile->Object(), Stretch({-4, -4}), kAccent, "outline");
+    engine::Image* ring = Picture(s, "Chosen", tile->Object(), Stretch(-4), kAccent, "outline");
     auto* toggle = tile->Object()->AddComponent<engine::Toggle>();
     toggle->targetGraphic = tile;
     toggle->graphic = ring;
@@ -312,7 +274,7 @@ OptionsScreen AddOptionsScreen(engine::Scene& s, const OptionsScreenLinks& links
   out.control = out.root->AddComponent<OptionsScreenControl>();
   out.control->pauseWhileOpen = links.pauseWhileOpen;
 
-  out.gear = IconButton(s, "Options", out.root, {{1, 1}, {1, 1}, {1, 1}, {150, 150}, {-36, -36}}, "settings");
+  out.gear = kit::IconButton(s, "Options", out.root, {{1, 1}, {1, 1}, {1, 1}, {150, 150}, {-36, -36}}, "settings");
   out.control->gear = out.gear->Object();
   if (!links.gear) out.gear->Object()->SetActive(false);
   {
@@ -416,7 +378,7 @@ OptionsScreen AddOptionsScreen(engine::Scene& s, const OptionsScreenLinks& links
   engine::Image* header = Picture(s, "Title Bar", card->Object(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 170}, {0, 0}}, kSheet,
                                   "panel", true);
   Label(s, "Title", header->Object(), {{0, 0}, {1, 1}, {0, 0.5f}, {-240, 0}, {Rows::kMargin, 0}}, "Options", 64);
-  out.close = IconButton(s, "Close", header->Object(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {140, 140}, {-24, 0}}, "close");
+  out.close = kit::IconButton(s, "Close", header->Object(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {140, 140}, {-24, 0}}, "close");
   {
     OptionsScreenControl* control = out.control;
     out.close->onPress.Add([control] { control->Close(); });

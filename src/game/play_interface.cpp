@@ -12,6 +12,7 @@
 #include "game/play_record.h"
 #include "game/play_scene.h"
 #include "game/time_trial.h"
+#include "game/widget_kit.h"
 #include "play/game_controller.h"
 #include "play/input_controller2.h"
 #include "play/knot_list_instantiator.h"
@@ -93,48 +94,11 @@ class PuzzleCodeText : public engine::ComponentOf<PuzzleCodeText> {
   std::string shown_;
 };
 
-struct Place {
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 size{100, 100};
-  Vector2 position{0, 0};
-};
-
-RectTransform* Placed(SceneObject* o, const Place& p) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->pivot = p.pivot;
-  rt->sizeDelta = p.size;
-  rt->SetAnchoredPosition(p.position);
-  return rt;
-}
-
-Place Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
-
-SceneObject* Panel(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, Color color,
-                   const char* sprite = "panel") {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* image = o->AddComponent<engine::Image>();
-  image->sprite = sprite;
-  image->color = color;
-  return o;
-}
-
-engine::Text* Label(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const std::string& text,
-                    float size, Color color = kTextColor,
-                    engine::TextAlignment align = engine::TextAlignment::MiddleCenter) {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* t = o->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = align;
-  return t;
-}
+using kit::Label;
+using kit::Panel;
+using kit::Place;
+using kit::Placed;
+using kit::Stretch;
 
 // A rounded button with an icon, and a caption beside it when given.
 engine::Button* IconButton(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const char* icon,
@@ -173,6 +137,28 @@ ProgressBar* Bar(engine::Scene& s, const char* name, SceneObject* parent, const 
   auto* bar = track->AddComponent<ProgressBar>();
   bar->image = fill;
   return bar;
+}
+
+// An area where "+1 hint" notices pop up (at a random spot, tilted by up
+// to `tilt` degrees either way), stay a moment and shrink away.
+RectRandomSpawner* HintNotices(engine::Scene& s, const char* areaName, const char* noticeName, SceneObject* parent,
+                               const Place& area, float tilt) {
+  SceneObject* noticeArea = s.CreateObject(areaName, parent);
+  Placed(noticeArea, area);
+  SceneObject* notice = s.CreateTemplate(noticeName);
+  Placed(notice, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90}, {0, 0}});
+  auto* noticeText = notice->AddComponent<engine::Text>();
+  noticeText->text = "+1 hint";
+  noticeText->fontSize = 56;
+  noticeText->color = kAccent;
+  auto* drift = notice->AddComponent<ScaleOverTime>();
+  drift->times = {0.15f, 0.15f, 1.2f, 0.3f};
+  drift->scales = {Vector3(1.4f, 1.4f, 1), Vector3(1), Vector3(1), Vector3(0, 0, 1)};
+  auto* spawner = noticeArea->AddComponent<RectRandomSpawner>();
+  spawner->prefab = notice;
+  spawner->minRotation = -tilt;
+  spawner->maxRotation = tilt;
+  return spawner;
 }
 
 // The interface of the puzzle while it is played.
@@ -249,21 +235,8 @@ void AddGameInterface(engine::Scene& s, SceneObject* canvas, PlayScene& ps, Play
   pi.adButton->Object()->SetActive(false);
 
   // "+1 hint" floats up over the button when a break has earned it.
-  SceneObject* noticeArea = s.CreateObject("Earned Hints", pi.gameInterface);
-  Placed(noticeArea, {{1, 0}, {1, 0}, {1, 0}, {380, 160}, {-24, 270}});
-  SceneObject* notice = s.CreateTemplate("Earned Hint Notice");
-  Placed(notice, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90}, {0, 0}});
-  auto* noticeText = notice->AddComponent<engine::Text>();
-  noticeText->text = "+1 hint";
-  noticeText->fontSize = 56;
-  noticeText->color = kAccent;
-  auto* drift = notice->AddComponent<ScaleOverTime>();
-  drift->times = {0.15f, 0.15f, 1.2f, 0.3f};
-  drift->scales = {Vector3(1.4f, 1.4f, 1), Vector3(1), Vector3(1), Vector3(0, 0, 1)};
-  pi.gameHintNotices = noticeArea->AddComponent<RectRandomSpawner>();
-  pi.gameHintNotices->prefab = notice;
-  pi.gameHintNotices->minRotation = -8;
-  pi.gameHintNotices->maxRotation = 8;
+  pi.gameHintNotices = HintNotices(s, "Earned Hints", "Earned Hint Notice", pi.gameInterface,
+                                   {{1, 0}, {1, 0}, {1, 0}, {380, 160}, {-24, 270}}, 8);
 }
 
 // The win screen, shown over the blurred puzzle.
@@ -325,21 +298,8 @@ void AddWinScreen(engine::Scene& s, SceneObject* canvas, PlayScene& ps, PlayInte
 
   // Floating "+1 hint" notices over the upper part of the card: each pops
   // up, stays a moment and shrinks away.
-  SceneObject* noticeArea = s.CreateObject("Hint Notices", card);
-  Placed(noticeArea, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {640, 260}, {0, -730}});
-  SceneObject* notice = s.CreateTemplate("Hint Notice");
-  Placed(notice, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90}, {0, 0}});
-  auto* noticeText = notice->AddComponent<engine::Text>();
-  noticeText->text = "+1 hint";
-  noticeText->fontSize = 56;
-  noticeText->color = kAccent;
-  auto* drift = notice->AddComponent<ScaleOverTime>();
-  drift->times = {0.15f, 0.15f, 1.2f, 0.3f};
-  drift->scales = {Vector3(1.4f, 1.4f, 1), Vector3(1), Vector3(1), Vector3(0, 0, 1)};
-  pi.hintNotices = noticeArea->AddComponent<RectRandomSpawner>();
-  pi.hintNotices->prefab = notice;
-  pi.hintNotices->minRotation = -12;
-  pi.hintNotices->maxRotation = 12;
+  pi.hintNotices =
+      HintNotices(s, "Hint Notices", "Hint Notice", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {640, 260}, {0, -730}}, 12);
 
   // The code and the control that shares its link, over the other controls.
   if (!ps.code.empty()) {

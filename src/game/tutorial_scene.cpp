@@ -16,6 +16,7 @@
 #include "game/looks.h"
 #include "game/palette.h"
 #include "game/play_scene.h"
+#include "game/widget_kit.h"
 #include "model/knot_list_save_system.h"
 #include "play/color_controller.h"
 #include "play/input_controller2.h"
@@ -66,47 +67,17 @@ constexpr float kStartTurn = -40;  // degrees around it, away from the front
 constexpr float kTiltGoal = -5;
 constexpr float kLowestTilt = -40;
 
-struct Place {
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 size{100, 100};
-  Vector2 position{0, 0};
-};
-
-RectTransform* Placed(SceneObject* o, const Place& p) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->pivot = p.pivot;
-  rt->sizeDelta = p.size;
-  rt->SetAnchoredPosition(p.position);
-  return rt;
-}
-
-Place Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+using kit::Label;
+using kit::Place;
+using kit::Placed;
+using kit::Stretch;
 
 engine::Image* Picture(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const char* sprite,
                        Color color) {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* image = o->AddComponent<engine::Image>();
-  image->sprite = sprite;
-  image->color = color;
+  auto* image = kit::Panel(s, name, parent, p, color, sprite)->GetComponent<engine::Image>();
   // Pictures point at knots: a press on one must reach the knot under it.
   image->raycastTarget = false;
   return image;
-}
-
-engine::Text* Label(engine::Scene& s, const char* name, SceneObject* parent, const Place& p, const std::string& text,
-                    float size, Color color) {
-  SceneObject* o = s.CreateObject(name, parent);
-  Placed(o, p);
-  auto* t = o->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  return t;
 }
 
 struct StepText {
@@ -475,6 +446,15 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
       t->speed = 260;
       ts.steps.push_back(t);
     };
+    // The hand rests on the knot to touch on the line of the drawing steps.
+    auto removing = [&](auto* t) {
+      t->touchImage = ts.touchImage;
+      t->instantiator = ts.instantiator;
+      t->cam = ts.camera;
+      t->canvas = ts.canvas;
+      t->color = plan.lineColor;
+      ts.steps.push_back(t);
+    };
     {
       auto* t = stepObject("Colour Knots")->AddComponent<ColorizeKnotsTutorial>();
       t->knotIds = plan.firstKnots;
@@ -489,13 +469,8 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
     }
     {
       auto* t = stepObject("Cut Back")->AddComponent<TouchToRemoveKnotsFromLineTutorial>();
-      t->touchImage = ts.touchImage;
-      t->instantiator = ts.instantiator;
-      t->cam = ts.camera;
-      t->canvas = ts.canvas;
-      t->color = plan.lineColor;
       t->knotId = plan.cutAt;
-      ts.steps.push_back(t);
+      removing(t);
     }
     {
       // Removing a line needs a whole one: the cut left half of it.
@@ -506,12 +481,7 @@ void SetUpTutorialScene(engine::Scene& scene, TutorialScene* out) {
     }
     {
       auto* t = stepObject("Remove Line")->AddComponent<TouchToRemoveLineTutorial>();
-      t->touchImage = ts.touchImage;
-      t->instantiator = ts.instantiator;
-      t->cam = ts.camera;
-      t->canvas = ts.canvas;
-      t->color = plan.lineColor;
-      ts.steps.push_back(t);
+      removing(t);
     }
   } else {
     number = kTaught;
