@@ -6,25 +6,14 @@
 //   node browser_ads_e2e.js path/to/site
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 const path = require('path');
-const { spawn, execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
 const { decodePng } = require('./png');
 const lib = require('./lib');
 
 const site = path.resolve(process.argv[2]);
 const artifacts = lib.artifactsDir();
 
-function chromiumPath() {
-  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
-    if (p && fs.existsSync(p)) return p;
-  return execFileSync('which', ['chromium']).toString().trim();
-}
-
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => Module.ccall('knotwork_debug_state', 'string', [], [])));
-}
+const state = lib.pageState;
 
 const control = (st, name) => (st.controls || []).find((c) => c.name === name);
 const label = (st, name) => (st.labels || []).find((l) => l.name === name);
@@ -42,16 +31,10 @@ const until = (page, what, test, ms = 10000) =>
   lib.waitFor(what, async () => { const s = await state(page); return test(s) ? s : null; }, ms);
 
 (async () => {
-  const port = await lib.freePort();
-  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-    { stdio: 'ignore' });
-  // Many colours: the three starting hints and the earned one must leave
-  // the puzzle unsolved, so the game interface stays up throughout.
-  const url = `http://127.0.0.1:${port}/?shape=plane&size=7&colors=8`;
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
-    args: ['--enable-unsafe-swiftshader'] });
-  try {
-    await lib.waitFor('the server', async () => (await fetch(url)).ok, 10000);
+  await lib.withServedBrowser(site, async ({ browser, url: base }) => {
+    // Many colours: the three starting hints and the earned one must leave
+    // the puzzle unsolved, so the game interface stays up throughout.
+    const url = `${base}?shape=plane&size=7&colors=8`;
     const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true });
     const page = await ctx.newPage();
@@ -141,10 +124,7 @@ const until = (page, what, test, ms = 10000) =>
     await page.screenshot({ path: path.join(artifacts, 'browser_ads_used.png') });
     assert.deepStrictEqual(errors, [], 'no page errors');
     console.log('browser ads: three hints spent, a break watched, one hint earned and used');
-  } finally {
-    await browser.close();
-    server.kill('SIGTERM');
-  }
+  });
 })().catch((e) => {
   console.error(e.stack || e);
   process.exit(1);

@@ -8,8 +8,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { spawn, execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
+const { spawn } = require('child_process');
 const lib = require('./lib');
 
 const site = path.resolve(process.argv[2]);
@@ -20,32 +19,11 @@ const artifacts = lib.artifactsDir();
 const codes = ['P5-4-44JEA', 'C3-4-44JF5', 'B3-3-44JT0', 'R3-3-44JDE', 'Y3-5-44J8C', 'S2-4-44JGC', 'T4-6-44JB1',
   'A3-3-44JKE', 'H3-5-44J0V'];
 
-function chromiumPath() {
-  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
-    if (p && fs.existsSync(p)) return p;
-  return execFileSync('which', ['chromium']).toString().trim();
-}
-
-function startXvfb() {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '720x1100x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
-    let out = '';
-    x.stdio[3].on('data', (d) => {
-      out += d;
-      if (out.includes('\n')) resolve({ proc: x, display: ':' + out.trim() });
-    });
-    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
-    setTimeout(() => reject(new Error('Xvfb did not start')), 15000);
-  });
-}
-
 // The desktop game's puzzle for a code: its fingerprint from the debug state.
 async function desktopPuzzle(display, code) {
   const dir = lib.tempDir('knotwork-codes-');
   const stateFile = path.join(dir, 'state.json');
-  const env = { ...process.env, DISPLAY: display, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null',
-    KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'), KNOTWORK_DATA_DIR: path.join(dir, 'data') };
+  const env = lib.gameEnv(dir, display);
   const game = spawn(bin, ['--code', code, '--window', '360x640'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   game.stdout.on('data', (d) => { log += d; });
@@ -68,9 +46,7 @@ async function desktopPuzzle(display, code) {
   }
 }
 
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => Module.ccall('knotwork_debug_state', 'string', [], [])));
-}
+const state = lib.pageState;
 const control = (st, name) => (st.controls || []).find((c) => c.name === name);
 const labelWith = (st, text) => (st.labels || []).find((l) => (l.text || '').includes(text));
 
@@ -96,90 +72,83 @@ async function open(page, url) {
 }
 
 (async () => {
-  const port = await lib.freePort();
-  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-    { stdio: 'ignore' });
-  const base = `http://127.0.0.1:${port}/`;
-  const xvfb = await startXvfb();
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
-    args: ['--enable-unsafe-swiftshader'] });
+  const xvfb = await lib.startXvfb();
   try {
-    await lib.waitFor('the server', async () => (await fetch(base)).ok, 10000);
-    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-      isMobile: true, hasTouch: true });
-    await ctx.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
-    const page = await ctx.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
+    await lib.withServedBrowser(site, async ({ browser, url: base }) => {
+      const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+        isMobile: true, hasTouch: true });
+      await ctx.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+      const page = await ctx.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
 
-    // The same bytes from both builds.
-    for (const code of codes) {
-      const web = await open(page, `${base}?p=${code}`);
-      const desk = await desktopPuzzle(xvfb.display, code);
-      assert.strictEqual(web.code, code, 'the browser opened the code');
-      assert.strictEqual(desk.code, code, 'the desktop game opened the code');
-      assert.strictEqual(web.levelSize, desk.levelSize, `${code}: level file sizes`);
-      assert.strictEqual(web.levelBytes, desk.levelBytes, `${code}: the level files differ`);
-      console.log(`${code}: ${web.knots.length} knots, ${web.levelSize} bytes, ${web.levelBytes} in both builds`);
-    }
+      // The same bytes from both builds.
+      for (const code of codes) {
+        const web = await open(page, `${base}?p=${code}`);
+        const desk = await desktopPuzzle(xvfb.display, code);
+        assert.strictEqual(web.code, code, 'the browser opened the code');
+        assert.strictEqual(desk.code, code, 'the desktop game opened the code');
+        assert.strictEqual(web.levelSize, desk.levelSize, `${code}: level file sizes`);
+        assert.strictEqual(web.levelBytes, desk.levelBytes, `${code}: the level files differ`);
+        console.log(`${code}: ${web.knots.length} knots, ${web.levelSize} bytes, ${web.levelBytes} in both builds`);
+      }
 
-    // A shared link, as a phone opens it.
-    const code = codes[0];
-    let st = await open(page, `${base}?p=${code}`);
-    assert.ok(labelWith(st, code), 'the play screen shows the code');
-    await page.screenshot({ path: path.join(artifacts, 'browser_code_start.png') });
-    const cdp = await ctx.newCDPSession(page);
-    const ratio = st.pixelRatio;
-    const io = {
-      readState: () => state(page),
-      stroke: (pts) => touchLine(cdp, pts, ratio),
-      turn: ([x, y], dx, dy) => {
-        const pts = [];
-        for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
-        return touchLine(cdp, pts, ratio);
-      },
-    };
-    // One line drawn, then taken back by the undo control.
-    const first = lib.easiestLine(st);
-    await lib.drawLine(first, io);
-    st = await lib.waitFor('the drawn line', async () => {
-      const s = await state(page);
-      return lib.lineColoured(s, first) ? s : null;
-    }, 5000);
-    await page.screenshot({ path: path.join(artifacts, 'browser_code_line.png') });
-    const undo = control(st, 'Undo');
-    assert.ok(undo, 'an undo control on the play screen');
-    await page.touchscreen.tap(undo.x / ratio, undo.y / ratio);
-    st = await lib.waitFor('the undone line', async () => {
-      const s = await state(page);
-      return s.knots.every((k) => !k.inLine) ? s : null;
-    }, 5000);
-    await page.screenshot({ path: path.join(artifacts, 'browser_code_undone.png') });
+      // A shared link, as a phone opens it.
+      const code = codes[0];
+      let st = await open(page, `${base}?p=${code}`);
+      assert.ok(labelWith(st, code), 'the play screen shows the code');
+      await page.screenshot({ path: path.join(artifacts, 'browser_code_start.png') });
+      const cdp = await ctx.newCDPSession(page);
+      const ratio = st.pixelRatio;
+      const io = {
+        readState: () => state(page),
+        stroke: (pts) => touchLine(cdp, pts, ratio),
+        turn: ([x, y], dx, dy) => {
+          const pts = [];
+          for (let i = 0; i <= 6; i++) pts.push([x + dx * i / 6, y + dy * i / 6]);
+          return touchLine(cdp, pts, ratio);
+        },
+      };
+      // One line drawn, then taken back by the undo control.
+      const first = lib.easiestLine(st);
+      await lib.drawLine(first, io);
+      st = await lib.waitFor('the drawn line', async () => {
+        const s = await state(page);
+        return lib.lineColoured(s, first) ? s : null;
+      }, 5000);
+      await page.screenshot({ path: path.join(artifacts, 'browser_code_line.png') });
+      const undo = control(st, 'Undo');
+      assert.ok(undo, 'an undo control on the play screen');
+      await page.touchscreen.tap(undo.x / ratio, undo.y / ratio);
+      st = await lib.waitFor('the undone line', async () => {
+        const s = await state(page);
+        return s.knots.every((k) => !k.inLine) ? s : null;
+      }, 5000);
+      await page.screenshot({ path: path.join(artifacts, 'browser_code_undone.png') });
 
-    // Solved, and the link shared from the win card.
-    for (const line of st.solution) await lib.drawLine(line, io);
-    st = await lib.waitFor('the win', async () => { const s = await state(page); return s.solved ? s : null; }, 5000);
-    await page.evaluate(() => { Module.onShared = (how, link) => { window.sharedBy = { how, link }; }; });
-    const share = await lib.waitFor('the share control', async () => control(await state(page), 'Share'), 5000);
-    await lib.sleep(1500);  // the win card's entrance
-    await page.touchscreen.tap(share.x / ratio, share.y / ratio);
-    const shared = await lib.waitFor('the share', () => page.evaluate(() => window.sharedBy || null), 5000);
-    assert.strictEqual(shared.link, `${base}?p=${code}`);
-    if (shared.how === 'clipboard')
-      assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), shared.link);
-    else assert.strictEqual(shared.how, 'sheet', `shared by ${shared.how}`);
-    await page.screenshot({ path: path.join(artifacts, 'browser_code_shared.png') });
-    console.log(`shared by ${shared.how}: ${shared.link}`);
+      // Solved, and the link shared from the win card.
+      for (const line of st.solution) await lib.drawLine(line, io);
+      st = await lib.waitFor('the win', async () => { const s = await state(page); return s.solved ? s : null; }, 5000);
+      await page.evaluate(() => { Module.onShared = (how, link) => { window.sharedBy = { how, link }; }; });
+      const share = await lib.waitFor('the share control', async () => control(await state(page), 'Share'), 5000);
+      await lib.sleep(1500);  // the win card's entrance
+      await page.touchscreen.tap(share.x / ratio, share.y / ratio);
+      const shared = await lib.waitFor('the share', () => page.evaluate(() => window.sharedBy || null), 5000);
+      assert.strictEqual(shared.link, `${base}?p=${code}`);
+      if (shared.how === 'clipboard')
+        assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), shared.link);
+      else assert.strictEqual(shared.how, 'sheet', `shared by ${shared.how}`);
+      await page.screenshot({ path: path.join(artifacts, 'browser_code_shared.png') });
+      console.log(`shared by ${shared.how}: ${shared.link}`);
 
-    // A damaged link: a new puzzle, and the reason over it.
-    st = await open(page, `${base}?p=${code.slice(0, -1)}`);
-    assert.ok(labelWith(st, 'opens no puzzle'), 'the damaged code is reported');
-    assert.notStrictEqual(st.code, code);
-    await page.screenshot({ path: path.join(artifacts, 'browser_code_damaged.png') });
-    assert.deepStrictEqual(errors, [], 'no page errors');
+      // A damaged link: a new puzzle, and the reason over it.
+      st = await open(page, `${base}?p=${code.slice(0, -1)}`);
+      assert.ok(labelWith(st, 'opens no puzzle'), 'the damaged code is reported');
+      assert.notStrictEqual(st.code, code);
+      await page.screenshot({ path: path.join(artifacts, 'browser_code_damaged.png') });
+      assert.deepStrictEqual(errors, [], 'no page errors');
+    });
   } finally {
-    await browser.close();
-    server.kill('SIGTERM');
     xvfb.proc.kill('SIGTERM');
   }
 })().catch((e) => {

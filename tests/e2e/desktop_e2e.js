@@ -19,20 +19,6 @@ const lib = require('./lib');
 const bin = process.argv[2];
 const artifacts = lib.artifactsDir();
 
-function startXvfb() {
-  return new Promise((resolve, reject) => {
-    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '720x1100x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
-    let out = '';
-    x.stdio[3].on('data', (d) => {
-      out += d;
-      if (out.includes('\n')) resolve({ proc: x, display: ':' + out.trim() });
-    });
-    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
-    setTimeout(() => reject(new Error('Xvfb did not start')), 15000);
-  });
-}
-
 function xdotool(display, args) {
   return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display } }).toString().trim();
 }
@@ -45,12 +31,8 @@ function screenshot(display, wid, file) {
 async function playOne(name, args) {
   const dir = lib.tempDir('knotwork-desktop-');
   const stateFile = path.join(dir, 'state.json');
-  const xvfb = await startXvfb();
-  const env = {
-    ...process.env, DISPLAY: xvfb.display, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null',
-    KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
-    KNOTWORK_DATA_DIR: path.join(dir, 'data'),
-  };
+  const xvfb = await lib.startXvfb();
+  const env = lib.gameEnv(dir, xvfb.display);
   if (!fs.existsSync(bin)) {
     xvfb.proc.kill('SIGTERM');
     throw new Error(`no game at ${bin}`);
@@ -158,14 +140,10 @@ function control(state, name) {
 async function wholeGame() {
   const dir = lib.tempDir('knotwork-desktop-game-');
   const stateFile = path.join(dir, 'state.json');
-  const env = {
-    ...process.env, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null', KNOTWORK_DEBUG_STATE: stateFile,
-    KNOTWORK_CONFIG_DIR: path.join(dir, 'config'), KNOTWORK_DATA_DIR: path.join(dir, 'data'),
-    KNOTWORK_ASSETS_DIR: levelAssets(dir),
-  };
+  const env = { ...lib.gameEnv(dir), KNOTWORK_ASSETS_DIR: levelAssets(dir) };
   const readState = () => JSON.parse(fs.readFileSync(stateFile, 'utf8'));
   const run = async (steps) => {
-    const xvfb = await startXvfb();
+    const xvfb = await lib.startXvfb();
     fs.rmSync(stateFile, { force: true });
     const game = spawn(bin, ['--window', '540x960'], { env: { ...env, DISPLAY: xvfb.display }, stdio: ['ignore', 'pipe', 'pipe'] });
     let log = '';
@@ -271,12 +249,8 @@ function load(n) {
 async function optionsKept() {
   const dir = lib.tempDir('knotwork-desktop-options-');
   const stateFile = path.join(dir, 'state.json');
-  const xvfb = await startXvfb();
-  const env = {
-    ...process.env, DISPLAY: xvfb.display, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null',
-    KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
-    KNOTWORK_DATA_DIR: path.join(dir, 'data'),
-  };
+  const xvfb = await lib.startXvfb();
+  const env = lib.gameEnv(dir, xvfb.display);
   const args = ['--shape', 'cube', '--size', '3', '--colors', '4', '--window', '540x960'];
   const readState = () => JSON.parse(fs.readFileSync(stateFile, 'utf8'));
   const start = async () => {
@@ -352,12 +326,8 @@ async function optionsKept() {
 async function playTutorial() {
   const dir = lib.tempDir('knotwork-desktop-');
   const stateFile = path.join(dir, 'state.json');
-  const xvfb = await startXvfb();
-  const env = {
-    ...process.env, DISPLAY: xvfb.display, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null',
-    KNOTWORK_DEBUG_STATE: stateFile, KNOTWORK_CONFIG_DIR: path.join(dir, 'config'),
-    KNOTWORK_DATA_DIR: path.join(dir, 'data'),
-  };
+  const xvfb = await lib.startXvfb();
+  const env = lib.gameEnv(dir, xvfb.display);
   const game = spawn(bin, ['--tutorial', '--window', '540x960'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   game.stdout.on('data', (d) => { log += d; });

@@ -371,6 +371,36 @@ async function playTutorial(io) {
   return io.readState();
 }
 
+// --- The desktop game under Xvfb -------------------------------------------
+
+// A fresh virtual display: { proc, display }.
+function startXvfb() {
+  const { spawn } = require('child_process');
+  return new Promise((resolve, reject) => {
+    const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '720x1100x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let out = '';
+    x.stdio[3].on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve({ proc: x, display: ':' + out.trim() });
+    });
+    x.on('exit', (code) => reject(new Error('Xvfb ended with ' + code)));
+    setTimeout(() => reject(new Error('Xvfb did not start')), 15000);
+  });
+}
+
+// The desktop game's environment: a fresh profile in `dir` (config and
+// data folders), its debug state in dir/state.json, no sound device, and
+// the display when given.
+function gameEnv(dir, display) {
+  const env = {
+    ...process.env, SDL_VIDEODRIVER: 'x11', ALSOFT_DRIVERS: 'null', KNOTWORK_DEBUG_STATE: path.join(dir, 'state.json'),
+    KNOTWORK_CONFIG_DIR: path.join(dir, 'config'), KNOTWORK_DATA_DIR: path.join(dir, 'data'),
+  };
+  if (display) env.DISPLAY = display;
+  return env;
+}
+
 // --- The browser build in headless Chromium ---------------------------------
 // (playwright-core is loaded by the browser runs only: the desktop run has
 // no need of it.)
@@ -473,6 +503,6 @@ async function withServedBrowser(site, use) {
 module.exports = {
   emptySpot, easiestLine, drawLine, playTutorial, changeOptions, framesLater, knotBox,
   sleep, waitFor, tempDir, freePort, artifactsDir, nearestPalette, unobstructedKnots, checkKnotColours,
-  linePoints, linePointsBetween, lineColoured,
+  linePoints, linePointsBetween, lineColoured, startXvfb, gameEnv,
   chromiumPath, phone, pageState, pageShot, pageLoaded, touchLine, pinch, touchPlay, withServedBrowser,
 };

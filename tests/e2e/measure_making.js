@@ -6,24 +6,18 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { spawn, execFileSync } = require('child_process');
+const { spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 const lib = require('./lib');
 
 const site = path.resolve(process.argv[2]);
 const queries = process.argv.slice(3);
 
-function chromiumPath() {
-  for (const p of [process.env.KNOTWORK_CHROMIUM, '/usr/lib/chromium/chromium', '/usr/bin/chromium'])
-    if (p && fs.existsSync(p)) return p;
-  return execFileSync('which', ['chromium']).toString().trim();
-}
-
 (async () => {
   const port = await lib.freePort();
   const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
     { stdio: 'ignore' });
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
+  const browser = await chromium.launch({ executablePath: lib.chromiumPath(), headless: true,
     args: ['--enable-unsafe-swiftshader'] });
   try {
     await lib.waitFor('the server', async () => (await fetch(`http://127.0.0.1:${port}/`)).ok, 10000);
