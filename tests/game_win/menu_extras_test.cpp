@@ -16,66 +16,23 @@
 #include "game/time_trial.h"
 #include "generation/recipe.h"
 #include "progress/level_catalog.h"
-#include "win_fixture.h"
+#include "menu_fixture.h"
 
 namespace knotwork::game::testing {
 namespace {
 
-const std::filesystem::path kFixtureAssets = std::filesystem::path(KNOTWORK_SOURCE_DIR) / "tests/game/fixture_assets";
-
-class MenuExtrasGame : public WinTest {
+class MenuExtrasGame : public MenuGameTest {
  protected:
-  void SetUp() override {
-    WinTest::SetUp();
-    NewRun();
-  }
-  void TearDown() override {
-    NewRun();
-    WinTest::TearDown();
-  }
-  static void NewRun() {
-    NewRunOfTheGame();
-    StaticLevelDat::Clear();
-    LevelCatalog::Shared().Clear();
-    ForgetMenuChoices();
-    PlaySceneSettings() = PlaySceneOptions{};
-    CurrentTimeTrial() = TimeTrialRun{};
-  }
+  // The program started as far as the main menu.
   void StartGame(Vector2Int screen = {1080, 1920}) {
-    h.reset();
-    NewRun();
-    engine::EngineOptions options;
-    options.screenSize = screen;
-    options.assetsFolder = kFixtureAssets;
-    options.preferencesFile = folder / "preferences.toml";
-    h = std::make_unique<engine::Harness>(options);
-    h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);  // answered on an earlier start
-    RegisterScenes(h->GetEngine());
-    h->LoadScene(kStartSceneBuildIndex);
-    h->Step(3);
+    MenuGameTest::StartGame({}, true, screen);
     ASSERT_EQ(Scene(), kMainMenuBuildIndex);
   }
-  int Scene() { return h->GetScene().BuildIndex(); }
-  engine::SceneObject* Find(const std::string& name) {
-    engine::SceneObject* o = h->GetScene().FindObject(name);
-    EXPECT_NE(o, nullptr) << "nothing called '" << name << "' on screen";
-    return o;
-  }
+  // A tap on a control that is on screen.
   void TapOn(const std::string& name, int frames = 3) {
-    if (engine::SceneObject* o = Find(name)) {
+    if (engine::SceneObject* o = h->GetScene().FindObject(name))
       EXPECT_TRUE(o->ActiveInHierarchy()) << name << " is not on screen";
-      h->Tap(ScreenCentre(o));
-    }
-    h->Step(frames);
-  }
-  void WaitForPlay() {
-    ASSERT_TRUE(h->StepUntil([&] { return Scene() == kPlaySceneBuildIndex; }, 20));
-    h->Step(2);
-    ps = CurrentPlayScene();
-    WaitForPuzzle();
-    ps = CurrentPlayScene();
-    pi = CurrentPlayInterface();
-    ASSERT_NE(ps.instantiator->list, nullptr);
+    MenuGameTest::TapOn(name, frames);
   }
   void BackToMenu() {
     h->PressKey(engine::Key::Escape);

@@ -14,71 +14,13 @@
 #include "progress/level_catalog.h"
 #include "progress/level_name_text.h"
 #include "progress/level_scriptable_object.h"
-#include "win_fixture.h"
+#include "menu_fixture.h"
 
 namespace knotwork::game::testing {
 namespace {
 
-const std::filesystem::path kFixtureAssets = std::filesystem::path(KNOTWORK_SOURCE_DIR) / "tests/game/fixture_assets";
-
-class MenuGame : public WinTest {
+class MenuGame : public MenuGameTest {
  protected:
-  void SetUp() override {
-    WinTest::SetUp();
-    NewRun();
-    assets = kFixtureAssets;
-  }
-  void TearDown() override {
-    NewRun();
-    WinTest::TearDown();
-  }
-  static void NewRun() {
-    NewRunOfTheGame();
-    StaticLevelDat::Clear();
-    LevelCatalog::Shared().Clear();
-    ForgetMenuChoices();
-    PlaySceneSettings() = PlaySceneOptions{};
-  }
-
-  // Starts the program: the game's own scenes, the start scene first. The
-  // preference file and the data folder outlive a restart.
-  void StartGame(const std::function<void(engine::Engine&)>& before = {}, bool statisticsAnswered = true) {
-    h.reset();
-    NewRun();
-    engine::EngineOptions options;
-    options.screenSize = {1080, 1920};
-    options.assetsFolder = assets;
-    options.preferencesFile = folder / "preferences.toml";
-    h = std::make_unique<engine::Harness>(options);
-    // The player said yes to play statistics on an earlier start.
-    if (statisticsAnswered) h->GetEngine().Preferences().SetInt(prefs::kAnalyticsConsent, 1);
-    RegisterScenes(h->GetEngine());
-    if (before) before(h->GetEngine());
-    h->LoadScene(kStartSceneBuildIndex);
-    h->Step(3);
-  }
-  int Scene() { return h->GetScene().BuildIndex(); }
-
-  engine::SceneObject* Find(const std::string& name) {
-    engine::SceneObject* o = h->GetScene().FindObject(name);
-    EXPECT_NE(o, nullptr) << "nothing called '" << name << "' on screen";
-    return o;
-  }
-  // A finger on the control's middle, then a few frames for what follows.
-  void TapOn(const std::string& name, int frames = 3) {
-    if (engine::SceneObject* o = Find(name)) h->Tap(ScreenCentre(o));
-    h->Step(frames);
-  }
-  // Waits until the play scene has its puzzle, and takes its parts.
-  void WaitForPlay() {
-    ASSERT_TRUE(h->StepUntil([&] { return Scene() == kPlaySceneBuildIndex; }, 20));
-    h->Step(2);
-    ps = CurrentPlayScene();
-    WaitForPuzzle();  // a generated one is made off the frame
-    ps = CurrentPlayScene();
-    pi = CurrentPlayInterface();
-    ASSERT_NE(ps.instantiator->list, nullptr);
-  }
   LevelBehaviour* Entry(const std::string& level) {
     for (LevelBehaviour* e : CurrentMainMenu().entries)
       if (static_cast<LevelScriptableObject*>(e->level)->levelName == level) return e;
@@ -91,8 +33,6 @@ class MenuGame : public WinTest {
   }
   static bool Shows(const engine::Image* symbol) { return symbol->Object()->ActiveInHierarchy(); }
   static bool Open(const LevelBehaviour* e) { return e->button->IsInteractable(); }
-
-  std::filesystem::path assets;
 };
 
 TEST_F(MenuGame, FromAFreshInstallThroughTwoLevelsAndBackKeptOverARestart) {

@@ -29,6 +29,18 @@ class TutorialStepsTest : public TutorialTest {
     scene.manager->tutorials.push_back(step);
     return step;
   }
+  // The step that colours 6-14-23 along the front face, wired to the scene.
+  ColorizeKnotsTutorial* AddColourKnotsStep(engine::Scene& s, TutorialScene& scene) {
+    auto* step = AddStep<ColorizeKnotsTutorial>(s, scene);
+    step->knotIds = {6, 14, 23};
+    step->touchImage = scene.touchImage;
+    step->cam = scene.camera;
+    step->canvas = scene.canvas;
+    step->instantiator = scene.instantiator;
+    step->inputcontroller = scene.input;
+    step->speed = 300;
+    return step;
+  }
   // A camera step watching the turn around the puzzle, with a box that
   // holds the camera where the scene puts it, or one that does not.
   static void AroundBox(CameraTutorial* t, TutorialScene& scene, bool holdsCamera) {
@@ -178,14 +190,7 @@ bool OnSegment(Vector2 p, Vector2 a, Vector2 b) {
 TEST_F(TutorialStepsTest, TheHintSlidesFromKnotToKnotAndStartsOver) {
   ColorizeKnotsTutorial* step = nullptr;
   LoadWith([&](engine::Scene& s, TutorialScene& scene) {
-    step = AddStep<ColorizeKnotsTutorial>(s, scene);
-    step->knotIds = {6, 14, 23};
-    step->touchImage = scene.touchImage;
-    step->cam = scene.camera;
-    step->canvas = scene.canvas;
-    step->instantiator = scene.instantiator;
-    step->inputcontroller = scene.input;
-    step->speed = 300;
+    step = AddColourKnotsStep(s, scene);
   });
   LookAtFront();
   h->Step();
@@ -218,14 +223,7 @@ class DrawingStepTest : public TutorialStepsTest {
  protected:
   void LoadDrawing() {
     LoadWith([&](engine::Scene& s, TutorialScene& scene) {
-      step = AddStep<ColorizeKnotsTutorial>(s, scene);
-      step->knotIds = {6, 14, 23};
-      step->touchImage = scene.touchImage;
-      step->cam = scene.camera;
-      step->canvas = scene.canvas;
-      step->instantiator = scene.instantiator;
-      step->inputcontroller = scene.input;
-      step->speed = 300;
+      step = AddColourKnotsStep(s, scene);
       AroundBox(AddStep<CameraTutorial>(s, scene), scene, false);
     });
     LookAtFront();
