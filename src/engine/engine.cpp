@@ -118,7 +118,9 @@ void Engine::Frame(float dt, const InputSnapshot& input, Vector2Int screenSize) 
   if (screenChanged_) scene_->ForceLayoutUpdate();
   screenChanged_ = false;
   router_->Route(*scene_, input_);
-  sceneInput_ = router_->ForScene(input_);
+  // Most frames no pointer is on a widget: the scene reads the input as is.
+  sceneInputFiltered_ = router_->AnyClaimed();
+  if (sceneInputFiltered_) sceneInput_ = router_->ForScene(input_);
 
   scene_->RunStartPhase();
   scene_->RunFramePhase();

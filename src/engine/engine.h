@@ -77,7 +77,7 @@ class Engine {
   // (a control, a card): from that press until it lifts, the widgets alone
   // have it, so a tap on a button never also lands on the puzzle beneath.
   // What components read (Component::Input()).
-  const InputSnapshot& SceneInput() const { return sceneInput_; }
+  const InputSnapshot& SceneInput() const { return sceneInputFiltered_ ? sceneInput_ : input_; }
   // While something covers the whole game (a rewarded break), components
   // read an empty input snapshot, so a tap on the cover neither draws on the
   // puzzle nor turns it; widgets still get the pointer. Counted: every hold
@@ -146,6 +146,7 @@ class Engine {
   RoutineClock clock_;
   InputSnapshot input_;
   InputSnapshot sceneInput_;
+  bool sceneInputFiltered_ = false;
   int inputHolds_ = 0;
   bool inFrame_ = false;
   bool quitRequested_ = false;

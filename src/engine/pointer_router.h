@@ -24,6 +24,7 @@ class PointerRouter {
   // raycast-target graphic: then, from that press until and with the frame
   // it lifts in, it is the widgets' alone.
   bool Claimed(int id) const { return claimed_.count(id) > 0; }
+  bool AnyClaimed() const { return !claimed_.empty(); }
   // The frame's input as the scene's components read it: without the
   // claimed pointers.
   InputSnapshot ForScene(const InputSnapshot& in) const;
